@@ -1,0 +1,100 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# Every child folder of DIR that has a CMakeLists.txt, so a new subsystem or
+# test area joins the build without editing its parent.
+function(kiru_add_child_folders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# One object library per subsystem folder of the main program (kiru_<folder>),
+# made of the folder's own .cpp and .h files. All of them are joined into the
+# static library kiru_main, which the executable and the widget tests link.
+function(kiru_subsystem name)
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  add_library(kiru_${name} OBJECT ${sources})
+  set_target_properties(kiru_${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  target_include_directories(kiru_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(kiru_${name} PUBLIC
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus X11::X11)
+  target_compile_options(kiru_${name} PRIVATE -Wall -Wextra)
+  set_property(GLOBAL APPEND PROPERTY KIRU_SUBSYSTEMS kiru_${name})
+endfunction()
+
+# Tests. Every test is registered with ctest; labels say which kind it is.
+function(_kiru_test_target name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    KIRU_APPDIR="${KIRU_APPDIR}"
+    KIRU_SHARED_MEDIA="${PROJECT_SOURCE_DIR}/../shared/media"
+    KIRU_TEST_BIN="${CMAKE_BINARY_DIR}/tests/bin"
+    KIRU_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# GoogleTest logic test: kiru_gtest(name SOURCES a.cpp LIBS x y [TIMEOUT s]).
+function(kiru_gtest name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  _kiru_test_target(${name} SOURCES ${T_SOURCES} LIBS GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# Qt Test widget test on the offscreen platform.
+function(kiru_qtest name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  _kiru_test_target(${name} SOURCES ${T_SOURCES} LIBS Qt6::Test kiru_main ${T_LIBS})
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS widgets TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Test that needs a real X server: run under its own Xvfb (xvfb-run -a).
+# FRAMEWORK is gtest (default) or qtest.
+function(kiru_x11_test name)
+  cmake_parse_arguments(T "" "TIMEOUT;FRAMEWORK;LABEL" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(T_FRAMEWORK STREQUAL "qtest")
+    set(fw Qt6::Test)
+  else()
+    set(fw GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
+  _kiru_test_target(${name} SOURCES ${T_SOURCES} LIBS ${fw} ${T_LIBS})
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
+           $<TARGET_FILE:${name}>)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  if(NOT T_LABEL)
+    set(T_LABEL x11)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endfunction()
