@@ -294,6 +294,8 @@ void TForm1::connectHandlers() {
   // Destination
 
   // Batch
+  connect(startButton, &QAbstractButton::clicked, this, &TForm1::startButtonClick);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
   // Preview
 
