@@ -67,7 +67,8 @@ const QStringList AfterDoneActions = {QStringLiteral("No Action"), QStringLitera
 }  // namespace
 
 TForm1::TForm1(platform::Platform& platform, const WorkingFolders& folders, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), platform_(platform), folders_(folders) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), platform_(platform), folders_(folders),
+      channels_(CreateToolChannels(platform.processes)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(ApplicationTitle);
   setWindowIcon(skin::AppIcon(32));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/tool_channels.h"
 #include "app/working_folders.h"
 #include "convert/convert_output.h"
 #include "jobs/start_record.h"
@@ -107,6 +108,7 @@ class TForm1 : public QWidget {
   // ---- Services and folders ----
   platform::Platform& platform() const { return platform_; }
   const WorkingFolders& folders() const { return folders_; }
+  const ToolChannels& channels() const { return channels_; }
 
   // ---- Frame (src/app) ----
   void minBtnClick();
@@ -182,6 +184,7 @@ class TForm1 : public QWidget {
 
   platform::Platform& platform_;
   WorkingFolders folders_;
+  ToolChannels channels_;
   std::unique_ptr<TlogFrm> logFrm_;
   TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
 };
