@@ -1,7 +1,10 @@
 // The Start button's batch: every job of the list that is not done yet,
 // one after another, each watched by Timer1 until the encoder says it
 // finished or failed.
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>

@@ -53,6 +53,8 @@ struct PieceCase {
     std::vector<std::pair<const char *, const char *>> edits;
 };
 
+void PrintTo(const PieceCase &c, std::ostream *os) { *os << c.name; }
+
 class EncoderCommandPieces : public testing::TestWithParam<PieceCase> {};
 
 TEST_P(EncoderCommandPieces, ReplaceExamplePieces) {
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, EncoderCommandPieces, testing::Values(
     PieceCase{"wmv2", [](auto &j) { j.VideoCodec = "wmv2"; },
               {{"  -vcodec  mpeg4", "  -vcodec  wmv2"}, {" -threads 3", ""}}},
     PieceCase{"xvid", [](auto &j) { j.VideoCodec = "xvid"; },
-              {{"  -vcodec  mpeg4", "  -vcodec  xvid"}}},
+              {{"  -vcodec  mpeg4", "  -vcodec  xvid"}, {"  -s 320*240", "  -s 320*240  -aspect  320:240"}}},
     PieceCase{"wma", [](auto &j) { j.AudioCodec = "wma"; }, {{"  -acodec  aac", " -acodec  wmav2"}}},
     PieceCase{"justKbps", [](auto &j) { j.VideoBitRate = "kbps"; }, {{"  -b 1200k", "  -b k"}}},
     PieceCase{"noVideoUnit", [](auto &j) { j.VideoBitRate = "1200"; }, {{"  -b 1200k", ""}}},

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(Sources(), QStringList({"/in/fresh.avi", "/in/failed.avi"}));
         QCOMPARE(Status(0), "100%");
         QCOMPARE(statusLog_["fresh.avi"], QStringList({"0%", "50%", "100%"}));
-        QCOMPARE(statusLog_["failed.avi"], QStringList({"0%", "100%", "100%"}));
+        QCOMPARE(statusLog_["failed.avi"], QStringList({"0%", "100%"}));
         QVERIFY(barLog_.contains(45));
         QCOMPARE(form_->ProgressBar1->value(), 0);
         QVERIFY(form_->startButton->isEnabled());
@@ -136,7 +136,7 @@ private slots:
         QTest::newRow("word split across reads") << QByteArrayList{"time=5.00 bitrate=1k\r video:1kB glo", "bal\n"}
                                                  << QStringList{"0%", "6%", "100%"};
         QTest::newRow("success and failure together") << QByteArrayList{"global headers Error writing trailer\n"}
-                                                      << QStringList{"0%", "100%", Failed};
+                                                      << QStringList{"0%", Failed};
         QTest::newRow("ended without a word") << QByteArrayList{"time=3.00 bitrate=1k\r"}
                                               << QStringList{"0%", "3%", Failed};
         QTest::newRow("ended silently") << QByteArrayList{} << QStringList{"0%", Failed};
@@ -163,7 +163,8 @@ private slots:
         AddRow("empty", "ready", "00:00:00");
         fake_->processes.script(Tool("empty", {"time=4.00 bitrate=1k\r", "global\n"}));
         form_->startButtonClick();
-        QCOMPARE(statusLog_["empty.avi"], QStringList({"0%", "0%", "100%"}));
+        QCOMPARE(statusLog_["empty.avi"], QStringList({"0%", "100%"}));
+        QVERIFY(!barLog_.contains(4));
     }
 
     void controlsDuringAndAfterTheBatch() {
@@ -173,7 +174,7 @@ private slots:
         const QPixmap startPicture = form_->startButton->picture(kiru::skin::ButtonState::Disabled).copy();
         bool checked = false;
         connect(form_->listview, &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem *item, int) {
-            if (item->text(kiru::jobs::ColStatus) != "0%" || checked) {
+            if (item->text(kiru::jobs::ColStatus) != "1%" || checked) {
                 return;
             }
             checked = true;
