@@ -68,7 +68,7 @@ const QStringList AfterDoneActions = {QStringLiteral("No Action"), QStringLitera
 
 TForm1::TForm1(platform::Platform& platform, const WorkingFolders& folders, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), platform_(platform), folders_(folders),
-      channels_(CreateToolChannels(platform.processes)) {
+      toolChannels_(CreateToolChannels(platform.processes)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(ApplicationTitle);
   setWindowIcon(skin::AppIcon(32));

@@ -108,7 +108,7 @@ class TForm1 : public QWidget {
   // ---- Services and folders ----
   platform::Platform& platform() const { return platform_; }
   const WorkingFolders& folders() const { return folders_; }
-  const ToolChannels& channels() const { return channels_; }
+  const ToolChannels& toolChannels() const { return toolChannels_; }
 
   // ---- Frame (src/app) ----
   void minBtnClick();
@@ -184,7 +184,7 @@ class TForm1 : public QWidget {
 
   platform::Platform& platform_;
   WorkingFolders folders_;
-  ToolChannels channels_;
+  ToolChannels toolChannels_;
   std::unique_ptr<TlogFrm> logFrm_;
   TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
 };

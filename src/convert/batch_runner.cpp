@@ -88,7 +88,7 @@ void TForm1::RunJob(int index, jobs::JobRow *row) {
     }
     convertScanner_.Reset();
     platform::Processes &processes = platform().processes;
-    const platform::ProcessId tool = processes.start(command, channels().ConvertLaunch);
+    const platform::ProcessId tool = processes.start(command, toolChannels().ConvertLaunch);
     EncoderProcess = tool;
     if (tool == 0) {
         // Passed over silently, its status kept. Nothing runs, so nothing is
@@ -144,7 +144,7 @@ void TForm1::AwaitToolExit(platform::ProcessId tool) {
     waited.start();
     WaitUntil([&] { return BatchClosing || !processes.isRunning(tool) || waited.elapsed() > ToolExitGraceMs; },
               10);
-    if (const QString rest = ReadPipeText(processes, channels().ConvertOutputPipe.readEnd); !rest.isEmpty()) {
+    if (const QString rest = ReadPipeText(processes, toolChannels().ConvertOutputPipe.readEnd); !rest.isEmpty()) {
         AppendLog(rest);
         ScrollLogToEnd();
     }
@@ -157,7 +157,7 @@ void TForm1::Timer1Timer() {
     platform::Processes &processes = platform().processes;
     // Asked before reading: everything an ended tool wrote is then in the pipe.
     const bool toolEnded = EncoderProcess == 0 || !processes.isRunning(EncoderProcess);
-    const QString text = ReadPipeText(processes, channels().ConvertOutputPipe.readEnd);
+    const QString text = ReadPipeText(processes, toolChannels().ConvertOutputPipe.readEnd);
     convert::OutputReading reading;
     if (!text.isEmpty()) {
         AppendLog(text);

@@ -120,7 +120,7 @@ private slots:
         // conversion's.
         for (const auto &start : fake_->processes.starts) {
             QVERIFY(start.commandLine.startsWith("zentrix kdv -y -i \""));
-            QCOMPARE(start.launch.standardOutput, form_->channels().ConvertLaunch.standardOutput);
+            QCOMPARE(start.launch.standardOutput, form_->toolChannels().ConvertLaunch.standardOutput);
         }
     }
 
