@@ -24,6 +24,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_power.h"
 #include "fakes/fake_shell.h"
+#include "fakes/sample_job.h"
 #include "fakes/fake_single_instance.h"
 #include "jobs/job_list.h"
 #include "platform/linux_file_system.h"
@@ -95,29 +96,6 @@ private:
     std::vector<std::thread> watchers_;
 };
 
-kiru::jobs::TStartRecord Job(const QString &source, const QString &output) {
-    kiru::jobs::TStartRecord job;
-    job.SourcePath = source;
-    job.SourceDuration = job.ClipLength = "00:00:02";
-    job.StartTime = "00:00:00";
-    job.ProfileName = "dEdo MPEG-4 320x240 (*.mp4)";
-    job.OutputExt = ".mp4";
-    job.VideoSize = "320*240";
-    job.FrameRate = "Auto";
-    job.VideoCodec = "mpeg4";
-    job.VideoBitRate = "600 kbps";
-    job.SampleRate = "44100 Hz";
-    job.Channels = "2 Channels Stereo";
-    job.AudioCodec = "libfaac";
-    job.AudioBitRate = "96 kbps";
-    job.ZoomMode = 1;
-    job.Volume = 100;
-    job.SourceWidth = 320;
-    job.SourceHeight = 240;
-    job.OutputPath = output;
-    return job;
-}
-
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -170,7 +148,7 @@ int main(int argc, char **argv) {
             for (int i = 0; i < 10; ++i) {
                 const QString out = dir.filePath(QString("out-%1-%2.mp4").arg(b).arg(i));
                 form.listview->addRow({"clip.mp4", "1 MB", "00:00:02", QString("out-%1.mp4").arg(i), "ready"},
-                                      Job(clip, out));
+                                      kiru::fakes::SampleJob(clip, out, "00:00:02"));
             }
             form.startButtonClick();
             for (int i = 0; i < 10; ++i) {

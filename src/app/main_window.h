@@ -14,6 +14,7 @@
 #include "app/working_folders.h"
 #include "convert/convert_output.h"
 #include "jobs/start_record.h"
+#include "platform/power.h"
 #include "platform/processes.h"
 
 class QComboBox;
@@ -151,6 +152,8 @@ class TForm1 : public QWidget {
   void WaitUntil(const std::function<bool()>& done, int pauseMs);
   void AwaitToolExit(platform::ProcessId tool);
   void RunAfterDoneAction(int action);
+  // Hibernate or stand by; refusal is shown when the system says no.
+  void RequestSleep(bool (platform::Power::*request)(), const QString& refusal);
   convert::ConvertOutputScanner convertScanner_;
   QEventLoop* jobWait_ = nullptr;
   bool batchRunning_ = false;

@@ -15,6 +15,14 @@ const QString ShutdownPrivilege = QStringLiteral("SeShutdownPrivilege");
 
 }  // namespace
 
+void TForm1::RequestSleep(bool (platform::Power::*request)(), const QString &refusal) {
+    EnablePrivilege(ShutdownPrivilege, true);
+    close();
+    if (!(platform().power.*request)()) {
+        platform().dialogs.message(ApplicationTitle, refusal);
+    }
+}
+
 void TForm1::RunAfterDoneAction(int action) {
     platform::Power &power = platform().power;
     switch (action) {
@@ -28,18 +36,10 @@ void TForm1::RunAfterDoneAction(int action) {
         power.PowerOff();
         break;
     case Hibernate:
-        EnablePrivilege(ShutdownPrivilege, true);
-        close();
-        if (!power.Hibernate()) {
-            platform().dialogs.message(ApplicationTitle, QStringLiteral("Can't  Hiberate !"));
-        }
+        RequestSleep(&platform::Power::Hibernate, QStringLiteral("Can't  Hiberate !"));
         break;
     case StandBy:
-        EnablePrivilege(ShutdownPrivilege, true);
-        close();
-        if (!power.Suspend()) {
-            platform().dialogs.message(ApplicationTitle, QStringLiteral("Can't  StandBy !"));
-        }
+        RequestSleep(&platform::Power::Suspend, QStringLiteral("Can't  StandBy !"));
         break;
     default:
         break;

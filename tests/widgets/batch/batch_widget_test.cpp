@@ -10,6 +10,7 @@
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "fakes/fake_platform.h"
+#include "fakes/sample_job.h"
 #include "jobs/job_list.h"
 #include "skin/picture_button.h"
 
@@ -21,27 +22,8 @@ namespace {
 
 const QString Failed = QStringLiteral(" -  -  -  ");
 
-TStartRecord Job(const QString &name, const QString &clipLength = QStringLiteral("00:01:30")) {
-    TStartRecord job;
-    job.SourcePath = "/in/" + name + ".avi";
-    job.SourceDuration = clipLength;
-    job.StartTime = "00:00:00";
-    job.ClipLength = clipLength;
-    job.OutputExt = ".mp4";
-    job.VideoSize = "320*240";
-    job.FrameRate = "Auto";
-    job.VideoCodec = "mpeg4";
-    job.VideoBitRate = "600 kbps";
-    job.SampleRate = "44100 Hz";
-    job.Channels = "2 Channels Stereo";
-    job.AudioCodec = "libfaac";
-    job.AudioBitRate = "128 kbps";
-    job.ZoomMode = 1;
-    job.Volume = 100;
-    job.SourceWidth = 640;
-    job.SourceHeight = 480;
-    job.OutputPath = "/out/" + name + ".mp4";
-    return job;
+TStartRecord Job(const QString &name, const QString &clipLength) {
+    return kiru::fakes::SampleJob("/in/" + name + ".avi", "/out/" + name + ".mp4", clipLength);
 }
 
 FakeProcesses::Script Tool(const QString &source, QByteArrayList chunks) {
