@@ -1,7 +1,7 @@
 #include "convert/encoder_command.h"
 
 #include "convert/frame_fit.h"
-#include "jobs/probe_output.h"
+#include "platform/command_line.h"
 #include "tools/tool_contract.h"
 
 namespace kiru::convert {
@@ -33,7 +33,7 @@ std::optional<QString> NumberBeforeUnit(const QString &field, const QString &uni
 EncoderCommand EncoderCommandFor(jobs::TStartRecord &job, const FileExistsFn &exists) {
     const QString videoCodec = job.VideoCodec;
     QString c = Latin1(tools::EncoderName) + u' ' + Latin1(tools::GuardToken) +
-                QStringLiteral(" -y -i ") + jobs::QuoteArgument(job.SourcePath);
+                QStringLiteral(" -y -i ") + platform::QuoteArgument(job.SourcePath);
     c += QStringLiteral("  -ss  ") + Value(job.StartTime);
     c += QStringLiteral("  -t  ") + Value(job.ClipLength.left(8));
     if (videoCodec == u"h264") {
@@ -89,7 +89,7 @@ EncoderCommand EncoderCommandFor(jobs::TStartRecord &job, const FileExistsFn &ex
         return {};
     }
     job.OutputPath = output->path;
-    c += QStringLiteral("   ") + jobs::QuoteArgument(job.OutputPath);
+    c += QStringLiteral("   ") + platform::QuoteArgument(job.OutputPath);
     return {c, output->renames};
 }
 
