@@ -10,6 +10,8 @@
 
 #include "app/working_folders.h"
 #include "jobs/start_record.h"
+#include "skin/image_panel.h"
+#include "skin/picture_button.h"
 
 class QComboBox;
 class QLabel;
@@ -23,10 +25,6 @@ namespace kiru {
 namespace platform {
 struct Platform;
 }
-namespace skin {
-class ImagePanel;
-class PictureButton;
-}  // namespace skin
 namespace jobs {
 class JobListView;
 class JobRow;
