@@ -13,6 +13,7 @@
 #include "auxwin/log_window.h"
 #include "jobs/job_list.h"
 #include "platform/platform.h"
+#include "skin/combo_box.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
 #include "skin/skin_art.h"
@@ -35,7 +36,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPo
 }
 
 QComboBox* MakeChoice(QWidget* parent, const char* name, QRect place, const QStringList& items) {
-  auto* box = new QComboBox(parent);
+  auto* box = new skin::ComboBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setGeometry(place);
   box->setFont(skin::LabelFont());

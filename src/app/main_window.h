@@ -16,6 +16,8 @@
 #include "jobs/start_record.h"
 #include "platform/power.h"
 #include "platform/processes.h"
+#include "skin/image_panel.h"
+#include "skin/picture_button.h"
 
 class QComboBox;
 class QEventLoop;
@@ -30,10 +32,6 @@ namespace kiru {
 namespace platform {
 struct Platform;
 }
-namespace skin {
-class ImagePanel;
-class PictureButton;
-}  // namespace skin
 namespace jobs {
 class JobListView;
 class JobRow;

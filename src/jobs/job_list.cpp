@@ -7,6 +7,7 @@
 namespace kiru::jobs {
 
 JobRow::JobRow(const QStringList& texts, TStartRecord rec) : QTreeWidgetItem(texts), record(std::move(rec)) {
+  setTextAlignment(ColSource, Qt::AlignLeft | Qt::AlignVCenter);
   for (int c = ColFileSize; c <= ColStatus; ++c) setTextAlignment(c, Qt::AlignCenter);
 }
 

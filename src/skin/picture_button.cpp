@@ -41,6 +41,11 @@ ButtonState PictureButton::shownState() const {
   return ButtonState::Normal;
 }
 
+void PictureButton::setCaptionInset(int left) {
+  captionInset_ = left;
+  update();
+}
+
 QSize PictureButton::sizeHint() const {
   const QPixmap& normal = pictures_[0];
   return normal.isNull() ? QSize(24, 24) : normal.size();
@@ -54,12 +59,14 @@ void PictureButton::paintEvent(QPaintEvent*) {
   if (!shown.isNull()) p.drawPixmap(rect(), shown);
   if (!text().isEmpty()) {
     p.setFont(font());
-    QRect area = rect();
+    QRect area = rect().adjusted(captionInset_, 0, 0, 0);
+    // Blanks that lead a caption made room for the symbol; the inset does that here.
+    const QString caption = captionInset_ > 0 ? text().trimmed() : text();
     if (state == ButtonState::Pressed) area.translate(1, 1);
     p.setPen(QColor(0, 0, 0, 100));
-    p.drawText(area.translated(0, 1), Qt::AlignCenter, text());
+    p.drawText(area.translated(0, 1), Qt::AlignCenter, caption);
     p.setPen(state == ButtonState::Disabled ? QColor(0x8d, 0xa0, 0xab) : colour::Text);
-    p.drawText(area, Qt::AlignCenter, text());
+    p.drawText(area, Qt::AlignCenter, caption);
   }
 }
 
@@ -85,6 +92,7 @@ PictureButton* MakeCaptionButton(QWidget* parent, const char* name, const QStrin
   PictureButton* b = Place(parent, name, place);
   b->setText(caption);
   b->setArt([leading, size = place.size()](ButtonState s) { return CaptionButtonPicture(size, s, leading); });
+  if (leading != Glyph::None) b->setCaptionInset(place.height() - 4);
   return b;
 }
 

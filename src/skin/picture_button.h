@@ -26,6 +26,9 @@ class PictureButton : public QAbstractButton {
   // The picture shown now, by the button's state.
   ButtonState shownState() const;
 
+  // Room kept free at the left of the caption, for a symbol in the picture.
+  void setCaptionInset(int left);
+
   QSize sizeHint() const override;
 
  protected:
@@ -33,6 +36,7 @@ class PictureButton : public QAbstractButton {
 
  private:
   std::array<QPixmap, 4> pictures_;
+  int captionInset_ = 0;
 };
 
 // The kinds of picture buttons in the skin, placed at their rectangles.

@@ -134,7 +134,7 @@ QImage MainBackground() {
   Inset(p, QRectF(592.5, 332.5, 108, 19), 4, QColor(0x06, 0x18, 0x24));
 
   // Settings panel below the list.
-  Inset(p, QRectF(7.5, 453.5, 601, 74), 8, QColor(0x10, 0x33, 0x47));
+  Inset(p, QRectF(7.5, 453.5, 604, 74), 8, QColor(0x10, 0x33, 0x47));
   p.setPen(QPen(QColor(0x6c, 0xc3, 0xe6, 50), 1));
   p.drawLine(QPointF(14, 491.5), QPointF(602, 491.5));
 
@@ -179,8 +179,8 @@ QPixmap CaptionButtonPicture(QSize size, ButtonState state, Glyph leading) {
   const QRectF body = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
   Gloss(p, body, 4, c.top, c.bottom, c.edge);
   if (leading != Glyph::None) {
-    const qreal side = size.height() - 6;
-    PaintGlyph(p, leading, QRectF(5, 3, side, side), c.ink, state == ButtonState::Disabled);
+    const qreal side = size.height() - 8;
+    PaintGlyph(p, leading, QRectF(4, 4, side, side), c.ink, state == ButtonState::Disabled);
   }
   return pixmap;
 }

@@ -17,6 +17,7 @@ QFont LabelFont(int pixelSize, bool bold) {
 QString StyleSheet() {
   return QStringLiteral(R"css(
 QLabel { color: #f2f8fc; background: transparent; }
+QLabel:disabled { color: #6f8b9b; }
 
 QComboBox, QLineEdit {
   color: #0b2233; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e3eef5);
@@ -30,10 +31,6 @@ QComboBox::drop-down {
   width: 16px; border: none; border-left: 1px solid #5aa9cc;
   border-top-right-radius: 3px; border-bottom-right-radius: 3px;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f9ac4, stop:1 #1c5f81);
-}
-QComboBox::down-arrow {
-  width: 0px; height: 0px; border-left: 4px solid transparent; border-right: 4px solid transparent;
-  border-top: 5px solid #ffffff;
 }
 QComboBox QAbstractItemView {
   color: #0b2233; background: #ffffff; border: 1px solid #2d86b3;
@@ -56,6 +53,7 @@ QTreeView {
 }
 QTreeView::item { border-right: 1px solid #c5d8e3; border-bottom: 1px solid #c5d8e3; padding: 0px 2px; }
 QTreeView::item:selected { background: #2d86b3; color: #ffffff; }
+QHeaderView { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f9ac4, stop:1 #1c5f81); }
 QHeaderView::section {
   color: #ffffff; padding: 2px 4px; border: none; border-right: 1px solid #0f3a52;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f9ac4, stop:1 #1c5f81);
