@@ -10,6 +10,7 @@ namespace kiru::zentrix {
 
 std::string writeProblem(int err) {
   if (err == AVERROR(ENOSPC) || err == AVERROR(EDQUOT)) return "Could not write the output: the disk is full";
+  if (err == AVERROR(EFBIG)) return "Could not write the output: the file grew too large for the destination";
   if (err == AVERROR(EACCES) || err == AVERROR(EPERM)) return "Could not write the output: permission denied";
   if (err == AVERROR(EROFS)) return "Could not write the output: the destination is read-only";
   if (err == AVERROR(ENOENT) || err == AVERROR(ENOTDIR)) return "Could not write the output: the folder does not exist";
