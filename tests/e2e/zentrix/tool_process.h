@@ -11,6 +11,9 @@ struct ProgramResult {
   int exitCode = -1;  // -1: killed or not started
   std::string output;
   bool timedOut = false;
+  // What the run cost: wall time, user + system CPU time, peak resident size.
+  double wallSeconds = 0, cpuSeconds = 0;
+  long peakKib = 0;
 };
 
 ProgramResult runProgram(const std::vector<std::string>& argv, int timeoutSeconds = 180);
