@@ -65,7 +65,7 @@ void TForm1::AddSource(const QString& file, const QString& profileIni) {
 
   const jobs::ProbeRun run =
       jobs::RunProbe(platform().processes, jobs::ProbeCommandLine(folders().appDir, source),
-                     ToolChannels().ProbeLaunch, ToolChannels().ProbeOutputPipe.readEnd);
+                     toolChannels().ProbeLaunch, toolChannels().ProbeOutputPipe.readEnd);
   if (!run.started) {
     platform().dialogs.message(ApplicationTitle,
                                NotValidHead + name + QStringLiteral("  is not valid and fails to load."));
