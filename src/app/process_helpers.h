@@ -1,0 +1,24 @@
+// Ending the tools by name, the shutdown privilege, and reading a tool's pipe.
+#pragma once
+
+#include <QString>
+
+namespace kiru {
+namespace platform {
+class Processes;
+}
+
+// Ends every process with this executable name ("preview"), letters a-z
+// compared without case; the calling process too when its name matches.
+// True if the last matching process was ended; false when none matched.
+bool KillProcessesByName(platform::Processes& processes, const QString& name);
+
+// Linux needs no token adjustment before power calls: always succeeds.
+bool EnablePrivilege(const QString& privilegeName, bool enable);
+
+// Everything waiting in the pipe, in order, as text: UTF-8 with invalid bytes
+// shown as replacement characters, ending before a zero byte. Never waits:
+// with nothing waiting the text is empty.
+QString ReadPipeText(platform::Processes& processes, int readEnd);
+
+}  // namespace kiru

@@ -1,0 +1,91 @@
+#include "jobs/probe_output.h"
+
+#include "tools/tool_contract.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace kiru::jobs {
+namespace {
+
+QString Tag(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+bool IsTimeText(const QString& s) {
+  static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+  return time.match(s).hasMatch();
+}
+
+// A whole number in a blank-padded field of the probe's frame size.
+std::optional<int> PaddedNumber(const QString& field) {
+  bool ok = false;
+  const int n = field.trimmed().toInt(&ok);
+  if (!ok || n < 0) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+ProbeResult ParseProbeOutput(const QString& text) {
+  ProbeResult r;
+  if (text.isEmpty()) return r;
+
+  const QString durationTag = Tag(tools::DurationTag);
+  if (const qsizetype at = text.indexOf(durationTag); at >= 0)
+    r.duration = text.mid(at + durationTag.size() + 1, 8);
+  if (!IsTimeText(r.duration)) r.duration = NoDuration;
+
+  r.accepted = r.duration != NoDuration && r.duration != Tag(tools::EmptyDuration);
+  for (const std::string_view word : tools::ProbeRejectWords)
+    if (text.contains(Tag(word))) r.accepted = false;
+  if (!r.accepted) return r;
+
+  const QString resolutionTag = Tag(tools::ResolutionTag);
+  if (const qsizetype at = text.indexOf(resolutionTag); at >= 0) {
+    const qsizetype widthAt = at + resolutionTag.size() + 1;
+    const auto w = PaddedNumber(text.mid(widthAt, 4));
+    const auto h = PaddedNumber(text.mid(widthAt + 5, 4));
+    if (w && h) {
+      r.width = *w;
+      r.height = *h;
+    }
+  }
+  return r;
+}
+
+QString ProbeScratchFile(const QString& appDir) { return appDir + QStringLiteral("/inadd.wmv"); }
+
+QString QuoteArgument(const QString& text) {
+  QString quoted = QStringLiteral("\"");
+  qsizetype backslashes = 0;
+  for (const QChar c : text) {
+    if (c == u'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == u'"') {
+      quoted += QString(backslashes * 2 + 1, u'\\') + u'"';
+    } else {
+      quoted += QString(backslashes, u'\\') + c;
+    }
+    backslashes = 0;
+  }
+  quoted += QString(backslashes * 2, u'\\') + u'"';
+  return quoted;
+}
+
+QString ProbeCommandLine(const QString& appDir, const QString& absoluteSource) {
+  return Tag(tools::EncoderName) + u' ' + Tag(tools::GuardToken) + QStringLiteral(" -y -i ") +
+         QuoteArgument(absoluteSource) + QStringLiteral(" -t 0.001  ") +
+         QuoteArgument(ProbeScratchFile(appDir));
+}
+
+QString FileSizeText(qint64 bytes, const QLocale& locale) {
+  const qint64 mebibytes = bytes > 0 ? qRound64(double(bytes) / 1048576.0) : 0;
+  QString digits = mebibytes > 0 ? QString::number(mebibytes) : QString();
+  const QString separator = locale.groupSeparator();
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, separator);
+  return digits + QStringLiteral(" MB");
+}
+
+}  // namespace kiru::jobs

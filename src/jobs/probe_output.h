@@ -1,0 +1,41 @@
+// What adding a source needs from the encoder's probe: the command line, the
+// reading of its output (duration, frame size, the rejection rules) and the
+// "File Size" text of a row.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace kiru::jobs {
+
+inline const QString NoDuration = QStringLiteral("--:--:--");
+
+struct ProbeResult {
+  QString duration = NoDuration;  // "hh:mm:ss"
+  int width = 0;
+  int height = 0;
+  bool accepted = true;
+};
+
+// Reads the probe's whole output. An empty output is accepted without a
+// duration; otherwise a source is rejected without a "hh:mm:ss" duration, with
+// "00:00:00", or when any of the tool's failure words appears. A frame size
+// that isn't a pair of whole numbers counts as not reported.
+ProbeResult ParseProbeOutput(const QString& text);
+
+// The scratch file every probe writes.
+QString ProbeScratchFile(const QString& appDir);
+
+// "zentrix kdv -y -i "<source>" -t 0.001  "<appDir>/inadd.wmv"". Paths are
+// quoted by the command-line splitting rules, so a name holding quotes or
+// ending in backslashes stays one argument.
+QString ProbeCommandLine(const QString& appDir, const QString& absoluteSource);
+
+// A path as one quoted argument of a command-line text.
+QString QuoteArgument(const QString& text);
+
+// Size in whole mebibytes grouped by three with the locale's separator, then
+// " MB"; a size under half a mebibyte (or unknown, negative) shows no digits.
+QString FileSizeText(qint64 bytes, const QLocale& locale);
+
+}  // namespace kiru::jobs

@@ -1,0 +1,106 @@
+#include "output/output_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace kiru::output {
+namespace {
+
+// A path taken apart for renaming: folder part with its "/", the name's
+// stem, the "(new)" marks and the extension.
+struct NameParts {
+  QString folder;
+  QString stem;
+  QString marks;
+  QString ext;
+};
+
+NameParts SplitName(const QString& path, const QString& ext) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  NameParts p;
+  p.folder = path.left(slash + 1);
+  const QString name = path.mid(slash + 1);
+  qsizetype cut = name.size();
+  if (!ext.isEmpty() && name.size() > ext.size() && name.endsWith(ext, Qt::CaseInsensitive))
+    cut = name.size() - ext.size();
+  else if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0)
+    cut = dot;
+  p.stem = name.left(cut);
+  p.ext = name.mid(cut);
+  return p;
+}
+
+// Joins the parts, cutting the stem's end so the whole fits the capacity.
+QString Compose(const NameParts& p) {
+  const qsizetype fixed = p.folder.size() + p.marks.size() + p.ext.size();
+  QString stem = p.stem;
+  const qsizetype room = OutputPathCapacity - fixed;
+  if (fixed + stem.size() > OutputPathCapacity && room >= 1) {
+    qsizetype keep = room;
+    if (stem[keep - 1].isHighSurrogate()) --keep;
+    stem = stem.left(qMax<qsizetype>(keep, 1));
+  }
+  return p.folder + stem + p.marks + p.ext;
+}
+
+bool Taken(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+}  // namespace
+
+QString DefaultDestination(const QString& home) { return JoinOutputPath(home, QStringLiteral("KIRU")); }
+
+QString JoinOutputPath(const QString& folder, const QString& fileName) {
+  if (folder.endsWith(u'/')) return folder + fileName;
+  return folder + u'/' + fileName;
+}
+
+QString WithOutputExt(const QString& fileName, const QString& ext) {
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  return (dot < 0 ? fileName : fileName.left(dot)) + ext;
+}
+
+QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+QString FitOutputPath(const QString& path) {
+  if (path.size() <= OutputPathCapacity) return path;
+  return Compose(SplitName(path, QString()));
+}
+
+QString MakeUniqueOutputPath(const QString& path, const QString& ext) {
+  NameParts parts = SplitName(path, ext);
+  QString candidate = Compose(parts);
+  while (Taken(candidate)) {
+    parts.marks += QStringLiteral("(new)");
+    QThread::msleep(10);
+    candidate = Compose(parts);
+  }
+  return candidate;
+}
+
+QString ResolveDestination(const QString& text, const QString& home, const QString& userDir) {
+  if (text == u'~') return home;
+  if (text.startsWith(QStringLiteral("~/"))) return JoinOutputPath(home, text.mid(2));
+  if (text.startsWith(u'/')) return text;
+  return JoinOutputPath(userDir, text);
+}
+
+bool NamesExistingFolder(const QString& text, const QString& home, const QString& userDir) {
+  if (text.isEmpty()) return false;
+  return QFileInfo(ResolveDestination(text, home, userDir)).isDir();
+}
+
+QString EnsuredDestination(const QString& text, const QString& home, const QString& userDir) {
+  if (NamesExistingFolder(text, home, userDir)) return text;
+  if (text.startsWith(DefaultDestination(home))) {
+    QDir::setCurrent(home);
+    QDir().mkdir(text);
+    if (QFileInfo(text).isDir()) return text;
+  }
+  return userDir;
+}
+
+}  // namespace kiru::output

@@ -1,0 +1,50 @@
+// The rules by which output paths are built, and the destination folder
+// rules on Linux: a path's "drive" is the user's home folder, so the default
+// destination is ~/KIRU and a text that does not begin with "/" is relative.
+#pragma once
+
+#include <QString>
+
+namespace kiru::output {
+
+// Room of a job's OutputPath.
+inline constexpr int OutputPathCapacity = 255;
+
+// The destination field's text at start-up: home + "/KIRU".
+QString DefaultDestination(const QString& home);
+
+// folder + "/" + name, without doubling a "/" the folder already ends in.
+QString JoinOutputPath(const QString& folder, const QString& fileName);
+
+// A file name with its extension (from the last ".") replaced by ext; a name
+// without "." gets ext appended.
+QString WithOutputExt(const QString& fileName, const QString& ext);
+
+// The name part of a path (after the last "/").
+QString FileNamePart(const QString& path);
+
+// The path shortened to OutputPathCapacity characters by cutting the end of
+// the file name's stem, so the extension and folder stay whole. A path whose
+// folder alone leaves no room is returned as it is.
+QString FitOutputPath(const QString& path);
+
+// path, or with "(new)" put in front of ext at the end of the name as often
+// as needed (pausing 10 ms per step) until nothing exists at the path. Any
+// existing entry counts: a folder or a dangling link can't take the output
+// either. The result is fitted to OutputPathCapacity.
+QString MakeUniqueOutputPath(const QString& path, const QString& ext);
+
+// The absolute folder a destination text stands for: "~" and "~/..." are
+// under home, other texts without a leading "/" under userDir.
+QString ResolveDestination(const QString& text, const QString& home, const QString& userDir);
+
+// Whether the text names an existing folder (relative texts under userDir).
+bool NamesExistingFolder(const QString& text, const QString& home, const QString& userDir);
+
+// The destination text that EnsureDestination leaves in the field: the text
+// when it names a folder; for a text beginning with home + "/KIRU" the folder
+// is created (one level) first; otherwise userDir. Makes home the current
+// folder before creating, as the drive of the text would be made current.
+QString EnsuredDestination(const QString& text, const QString& home, const QString& userDir);
+
+}  // namespace kiru::output

@@ -1,0 +1,46 @@
+// The file-system and user-account questions the forms ask.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace kiru::platform {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual bool folderExists(const QString& path) = 0;
+  virtual bool fileExists(const QString& path) = 0;
+  // Creates one folder level; its parent must exist. True when it was made.
+  virtual bool createFolder(const QString& path) = 0;
+
+  virtual QString currentFolder() = 0;
+  virtual bool setCurrentFolder(const QString& path) = 0;
+
+  // The user's home folder, without a trailing slash (empty when unknown).
+  virtual QString homeFolder() = 0;
+  // The login name of the user running the program; empty when unknown.
+  virtual QString userName() = 0;
+
+  // Full path of the running executable, and its folder (AppDir).
+  virtual QString executablePath() = 0;
+  QString appDir();
+
+  // Names (not paths) of the regular files in folder whose name matches the
+  // wildcard (* and ?, letters compared without case), in the order the
+  // folder lists them.
+  virtual QStringList listFiles(const QString& folder, const QString& wildcard) = 0;
+
+  // Size in bytes, -1 when there is no such file.
+  virtual std::int64_t fileSize(const QString& path) = 0;
+};
+
+// Joins a folder and a name with exactly one '/'.
+QString joinPath(const QString& folder, const QString& name);
+
+// The folder part of a path ("/a/b/c" -> "/a/b", "/c" -> "/").
+QString folderOf(const QString& path);
+
+}  // namespace kiru::platform

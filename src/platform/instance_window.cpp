@@ -1,0 +1,101 @@
+#include "platform/instance_window.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include "platform/x11_rendezvous.h"
+
+#include <X11/Xutil.h>
+#include <xcb/xcb.h>
+
+namespace kiru::platform {
+
+namespace {
+
+Display* qtDisplay() {
+  auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return app ? app->display() : nullptr;
+}
+
+// Asks the window manager to make the window the active one, as a pager
+// would; it de-iconifies and raises it.
+void requestActivation(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager: honoured even without a user time
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
+}  // namespace
+
+void setWindowClass(QWidget& window, const QString& windowClass) {
+  Display* display = qtDisplay();
+  if (!display) return;
+  const Window id = static_cast<Window>(window.winId());
+  QByteArray name = windowClass.toUtf8();
+  XClassHint hint{name.data(), name.data()};
+  XSetClassHint(display, id, &hint);
+  XFlush(display);
+}
+
+QString windowClassOf(QWidget& window) {
+  Display* display = qtDisplay();
+  if (!display) return {};
+  XClassHint hint{nullptr, nullptr};
+  if (!XGetClassHint(display, static_cast<Window>(window.winId()), &hint)) return {};
+  const QString cls = QString::fromUtf8(hint.res_class);
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return cls;
+}
+
+void restoreAndRaise(QWidget& window) {
+  if (window.isMinimized() || !window.isVisible()) {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+  }
+  window.raise();
+  window.activateWindow();
+  if (Display* display = qtDisplay()) {
+    const Window id = static_cast<Window>(window.winId());
+    // Without a window manager nobody maps an iconified window back.
+    XMapRaised(display, id);
+    requestActivation(display, id);
+  }
+  window.setFocus(Qt::ActiveWindowFocusReason);
+}
+
+InstanceMessageFilter::InstanceMessageFilter(std::uint32_t message,
+                                             std::function<void()> onMessage)
+    : message_(message), onMessage_(std::move(onMessage)) {
+  if (Display* display = qtDisplay())
+    messageAtom_ = static_cast<std::uint32_t>(XInternAtom(display, x11::InstanceMessageAtom, False));
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+InstanceMessageFilter::~InstanceMessageFilter() {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool InstanceMessageFilter::nativeEventFilter(const QByteArray& eventType, void* message,
+                                              qintptr*) {
+  if (messageAtom_ == 0 || eventType != "xcb_generic_event_t") return false;
+  auto* event = static_cast<xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+  auto* client = reinterpret_cast<xcb_client_message_event_t*>(event);
+  if (client->type != messageAtom_ || client->format != 32 ||
+      client->data.data32[0] != message_)
+    return false;
+  // Act once this event has been handled, not inside the event dispatch.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), onMessage_, Qt::QueuedConnection);
+  return true;
+}
+
+}  // namespace kiru::platform

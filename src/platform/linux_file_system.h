@@ -1,0 +1,22 @@
+// File-system and account questions answered by the Linux system calls.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace kiru::platform {
+
+class LinuxFileSystem final : public FileSystem {
+ public:
+  bool folderExists(const QString& path) override;
+  bool fileExists(const QString& path) override;
+  bool createFolder(const QString& path) override;
+  QString currentFolder() override;
+  bool setCurrentFolder(const QString& path) override;
+  QString homeFolder() override;
+  QString userName() override;
+  QString executablePath() override;
+  QStringList listFiles(const QString& folder, const QString& wildcard) override;
+  std::int64_t fileSize(const QString& path) override;
+};
+
+}  // namespace kiru::platform

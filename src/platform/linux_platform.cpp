@@ -1,0 +1,10 @@
+#include "platform/linux_platform.h"
+
+namespace kiru::platform {
+
+LinuxPlatform::LinuxPlatform()
+    : processes_(fileSystem_.appDir()),
+      shell_(processes_),
+      bundle_{dialogs_, shell_, fileSystem_, processes_, singleInstance_, power_} {}
+
+}  // namespace kiru::platform

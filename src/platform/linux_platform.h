@@ -1,0 +1,33 @@
+// The Linux/X11 services of the running program, owned in one place and
+// handed to the forms as a Platform bundle.
+#pragma once
+
+#include "platform/linux_file_system.h"
+#include "platform/linux_processes.h"
+#include "platform/linux_shell.h"
+#include "platform/linux_single_instance.h"
+#include "platform/platform.h"
+#include "platform/power_logind.h"
+#include "platform/qt_dialogs.h"
+
+namespace kiru::platform {
+
+class LinuxPlatform {
+ public:
+  LinuxPlatform();
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+  Platform& bundle() { return bundle_; }
+
+ private:
+  QtDialogs dialogs_;
+  LinuxFileSystem fileSystem_;
+  LinuxProcesses processes_;
+  LinuxShell shell_;
+  LinuxSingleInstance singleInstance_;
+  LogindPower power_;
+  Platform bundle_;
+};
+
+}  // namespace kiru::platform

@@ -1,0 +1,33 @@
+// Private-profile (INI) files read and written the way Windows does it, so a
+// profile library edited by hand or written by the Windows build reads the
+// same here: sections and keys without regard to case, the first match wins,
+// blanks around keys and values dropped, values read with room for 99
+// characters, a missing file, section or key gives the default.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kiru::profiles {
+
+// Characters a value read from a profile file may have; the rest is cut.
+inline constexpr int IniReadRoom = 99;
+
+// The value of key in section, or defaultValue (its trailing blanks dropped)
+// when the file, the section or the key is missing. A value enclosed in a
+// matching pair of quotes loses them. The result is cut to IniReadRoom.
+QString ReadProfileString(const QString& file, const QString& section, const QString& key,
+                          const QString& defaultValue);
+
+// Every section name of the file in file order, each once (compared without
+// case); empty for a missing file.
+QStringList ReadSectionNames(const QString& file);
+
+// Sets key in section to value, creating the file and the section when they
+// are missing; other lines keep their text. The file is replaced atomically,
+// so a full disk leaves the former content. Texts with line breaks are
+// refused (they would forge other keys). Returns whether the file was written.
+bool WriteProfileString(const QString& file, const QString& section, const QString& key,
+                        const QString& value);
+
+}  // namespace kiru::profiles

@@ -1,0 +1,55 @@
+#include "fakes/fake_file_system.h"
+
+#include <QRegularExpression>
+
+namespace kiru::fakes {
+
+bool FakeFileSystem::createFolder(const QString& path) {
+  if (path.isEmpty() || folders.contains(path) || files.count(path) ||
+      refuseCreate.contains(path) || !folders.contains(platform::folderOf(path)))
+    return false;
+  folders.insert(path);
+  created << path;
+  return true;
+}
+
+bool FakeFileSystem::setCurrentFolder(const QString& path) {
+  if (!folders.contains(path)) return false;
+  current = path;
+  return true;
+}
+
+QStringList FakeFileSystem::listFiles(const QString& folder, const QString& wildcard) {
+  const QRegularExpression pattern(
+      QRegularExpression::wildcardToRegularExpression(wildcard,
+                                                      QRegularExpression::UnanchoredWildcardConversion),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()),
+                                    QRegularExpression::CaseInsensitiveOption);
+  QStringList names;
+  for (const auto& [path, size] : files) {
+    if (platform::folderOf(path) != folder) continue;
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    if (anchored.match(name).hasMatch()) names << name;
+  }
+  return names;
+}
+
+std::int64_t FakeFileSystem::fileSize(const QString& path) {
+  auto it = files.find(path);
+  return it == files.end() ? -1 : it->second;
+}
+
+void FakeFileSystem::addFolderTree(const QString& path) {
+  for (QString p = path; !p.isEmpty() && !folders.contains(p); p = platform::folderOf(p)) {
+    folders.insert(p);
+    if (p == u'/') break;
+  }
+}
+
+void FakeFileSystem::addFile(const QString& path, std::int64_t size) {
+  addFolderTree(platform::folderOf(path));
+  files[path] = size;
+}
+
+}  // namespace kiru::fakes

@@ -1,0 +1,40 @@
+// In-memory stand-in for the file system: folders and files are whatever
+// the test lists; creations are recorded; chosen paths refuse creation.
+#pragma once
+
+#include <QSet>
+#include <map>
+
+#include "platform/file_system.h"
+
+namespace kiru::fakes {
+
+class FakeFileSystem : public platform::FileSystem {
+ public:
+  bool folderExists(const QString& path) override { return folders.contains(path); }
+  bool fileExists(const QString& path) override { return files.count(path) > 0; }
+  bool createFolder(const QString& path) override;
+  QString currentFolder() override { return current; }
+  bool setCurrentFolder(const QString& path) override;
+  QString homeFolder() override { return home; }
+  QString userName() override { return user; }
+  QString executablePath() override { return executable; }
+  QStringList listFiles(const QString& folder, const QString& wildcard) override;
+  std::int64_t fileSize(const QString& path) override;
+
+  // Adds a folder and every folder above it.
+  void addFolderTree(const QString& path);
+  // Adds a file of the given size (its folders too).
+  void addFile(const QString& path, std::int64_t size = 0);
+
+  QSet<QString> folders;
+  std::map<QString, std::int64_t> files;  // path -> size; listed in path order
+  QSet<QString> refuseCreate;             // createFolder fails for these
+  QStringList created;                    // folders made, in order
+  QString current = QStringLiteral("/");
+  QString home = QStringLiteral("/home/bob");
+  QString user = QStringLiteral("bob");
+  QString executable = QStringLiteral("/opt/kiru/KIRU dEdo Video Converter");
+};
+
+}  // namespace kiru::fakes

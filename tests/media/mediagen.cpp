@@ -1,0 +1,412 @@
+// mediagen: writes short test clips for the tests of the converter, its
+// encoder tool and its player. The picture is a test pattern with a
+// burnt-in frame counter (frame_counter.h reads it back); the sound is a sine
+// tone. Run with --help for the options.
+#include "frame_counter.h"
+#include "tools/zentrix/av_ptr.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
+#include <libavutil/opt.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kiru;
+using namespace kiru::testmedia;
+
+const char* const Usage =
+    "usage: mediagen [options] OUTPUT\n"
+    "Writes a test clip: colour bars, a burnt-in frame counter and a sine tone.\n"
+    "The container follows OUTPUT's extension: .mp4 .mov .mkv .avi .ts (also .m4v .3gp).\n"
+    "  --duration S       length in seconds (default 2)\n"
+    "  --size WxH         picture size as displayed (default 320x240)\n"
+    "  --rate R           frame rate, e.g. 25, 29.97 or 30000/1001 (default 25)\n"
+    "  --vcodec C         h264, mpeg4 or mjpeg (default h264)\n"
+    "  --vbitrate N       video bit rate in kbit/s (default: the codec's quality default)\n"
+    "  --acodec C         aac, pcm or none (default aac)\n"
+    "  --no-video         audio only\n"
+    "  --tone HZ          tone frequency (default 1000)\n"
+    "  --level A          tone amplitude, 0..1 of full scale (default 0.25)\n"
+    "  --sample-rate N    audio sample rate (default 48000)\n"
+    "  --channels N       1 or 2 (default 2)\n"
+    "  --sar N:D          sample aspect ratio; the stored width is --size's width / (N/D)\n"
+    "  --rotate DEG       rotation metadata 90, 180 or 270 (clockwise for display); the\n"
+    "                     stored frames are turned so that the display is upright\n"
+    "  --interlaced       interlaced coding, top field first, moving box differs per field\n"
+    "  --vfr              variable frame rate: frame durations cycle 1, 0.5, 1.5 frame times\n"
+    "  --busy             add noise to the picture (for bit rate tests)\n"
+    "  --gop N            key frame interval in frames (default 12)\n"
+    "  --help             this text\n";
+
+struct Options {
+  double duration = 2.0;
+  int width = 320, height = 240;
+  AVRational rate{25, 1};
+  std::string vcodec = "h264";
+  int vbitrate = 0;
+  std::string acodec = "aac";
+  bool video = true;
+  double tone = 1000, level = 0.25;
+  int sampleRate = 48000, channels = 2;
+  AVRational sar{1, 1};
+  int rotate = 0;
+  bool interlaced = false, vfr = false, busy = false;
+  int gop = 12;
+  std::string output;
+};
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "mediagen: %s\n", what.c_str());
+  std::exit(1);
+}
+
+bool parsePair(const char* text, char sep, int& a, int& b) {
+  char tail = 0;
+  const char fmt[] = {'%', 'd', sep, '%', 'd', '%', 'c', 0};
+  return std::sscanf(text, fmt, &a, &b, &tail) == 2 && a > 0 && b > 0;
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) fail("missing value after " + a);
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(Usage, stdout);
+      std::exit(0);
+    } else if (a == "--duration") {
+      o.duration = std::atof(value());
+    } else if (a == "--size") {
+      if (!parsePair(value(), 'x', o.width, o.height)) fail("bad --size");
+    } else if (a == "--rate") {
+      const char* v = value();
+      if (std::strchr(v, '/')) {
+        if (!parsePair(v, '/', o.rate.num, o.rate.den)) fail("bad --rate");
+      } else {
+        o.rate = av_d2q(std::atof(v), 100000);
+        if (std::fabs(std::atof(v) - 29.97) < 1e-6) o.rate = {30000, 1001};
+        if (std::fabs(std::atof(v) - 23.976) < 1e-3) o.rate = {24000, 1001};
+      }
+    } else if (a == "--vcodec") {
+      o.vcodec = value();
+    } else if (a == "--vbitrate") {
+      o.vbitrate = std::atoi(value());
+    } else if (a == "--acodec") {
+      o.acodec = value();
+    } else if (a == "--no-video") {
+      o.video = false;
+    } else if (a == "--tone") {
+      o.tone = std::atof(value());
+    } else if (a == "--level") {
+      o.level = std::atof(value());
+    } else if (a == "--sample-rate") {
+      o.sampleRate = std::atoi(value());
+    } else if (a == "--channels") {
+      o.channels = std::atoi(value());
+    } else if (a == "--sar") {
+      if (!parsePair(value(), ':', o.sar.num, o.sar.den)) fail("bad --sar");
+    } else if (a == "--rotate") {
+      o.rotate = std::atoi(value());
+    } else if (a == "--interlaced") {
+      o.interlaced = true;
+    } else if (a == "--vfr") {
+      o.vfr = true;
+    } else if (a == "--busy") {
+      o.busy = true;
+    } else if (a == "--gop") {
+      o.gop = std::atoi(value());
+    } else if (!a.empty() && a[0] == '-') {
+      fail("unknown option " + a + " (see --help)");
+    } else {
+      o.output = a;
+    }
+  }
+  if (o.output.empty()) fail("no output file (see --help)");
+  if (o.duration <= 0) fail("--duration must be positive");
+  if (o.rotate != 0 && o.rotate != 90 && o.rotate != 180 && o.rotate != 270)
+    fail("--rotate must be 0, 90, 180 or 270");
+  if (o.channels != 1 && o.channels != 2) fail("--channels must be 1 or 2");
+  if (!o.video && o.acodec == "none") fail("neither video nor audio");
+  if (o.width % 2 || o.height % 2) fail("--size must be even");
+  return o;
+}
+
+// --size is the display size; stored pixels are narrower by the SAR (and
+// the frame is turned by the rotation).
+int unsqueezedWidth(const Options& o) {
+  return int(std::lround(o.width * double(o.sar.den) / o.sar.num)) & ~1;
+}
+
+// A 4:2:0 picture in display orientation, drawn before it is turned into the
+// stored frame.
+struct Canvas {
+  int w, h;
+  std::vector<uint8_t> y, u, v;
+  Canvas(int w_, int h_) : w(w_), h(h_), y(size_t(w) * h), u(size_t(w / 2) * (h / 2)), v(u.size()) {}
+  void fill(int x0, int y0, int x1, int y1, uint8_t cy, uint8_t cu, uint8_t cv) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w), y1 = std::min(y1, h);
+    for (int r = y0; r < y1; ++r) std::memset(&y[size_t(r) * w + x0], cy, size_t(std::max(0, x1 - x0)));
+    for (int r = y0 / 2; r < (y1 + 1) / 2; ++r)
+      for (int c = x0 / 2; c < (x1 + 1) / 2; ++c) {
+        u[size_t(r) * (w / 2) + c] = cu;
+        v[size_t(r) * (w / 2) + c] = cv;
+      }
+  }
+};
+
+struct Yuv {
+  uint8_t y, u, v;
+};
+// BT.601 limited range, 75% bars keep the colours legal after any scaler.
+constexpr Yuv Bars[8] = {{235, 128, 128}, {162, 44, 142}, {131, 156, 44}, {112, 72, 58},
+                         {84, 184, 198},  {65, 100, 212}, {35, 212, 114}, {180, 128, 128}};
+constexpr Yuv Grey{100, 128, 128}, Black{16, 128, 128}, White{235, 128, 128};
+
+uint32_t noiseState = 12345;
+uint8_t noise() {
+  noiseState = noiseState * 1664525u + 1013904223u;
+  return uint8_t(noiseState >> 24);
+}
+
+void drawPattern(Canvas& c, int frameNo, double movePhase, const Options& o) {
+  const int w = c.w, h = c.h;
+  c.fill(0, 0, w, h, Grey.y, Grey.u, Grey.v);
+  const int barsBottom = int(BarsBottom * h);
+  for (int b = 0; b < 8; ++b) c.fill(b * w / 8, 0, (b + 1) * w / 8, barsBottom, Bars[b].y, Bars[b].u, Bars[b].v);
+  if (o.busy) {
+    for (int r = barsBottom; r < h; ++r)
+      for (int x = 0; x < w; ++x) c.y[size_t(r) * w + x] = uint8_t(60 + noise() / 3);
+  }
+  // A box that travels along the bottom band; with --interlaced the odd
+  // lines show it half a frame later, as a real interlaced camera would.
+  const int box = std::max(4, h / 10);
+  const int travel = std::max(1, w - box);
+  for (int r = int(0.78 * h); r < int(0.78 * h) + box && r < h; ++r) {
+    const double phase = movePhase + ((o.interlaced && (r & 1)) ? 0.5 : 0.0);
+    const int x = int(std::fmod(phase * w / 25.0, travel));
+    std::memset(&c.y[size_t(r) * w + x], White.y, size_t(box));
+  }
+  c.fill(int(BoxLeft * w), int(BoxTop * h), int(BoxRight * w), int(BoxBottom * h), Black.y, Black.u, Black.v);
+  forEachLitCell(frameNo, w, h, [&](CellRect r) { c.fill(r.x0, r.y0, r.x1, r.y1, White.y, White.u, White.v); });
+}
+
+// Copies the canvas into the stored frame, turned against the display
+// rotation (clockwise degrees) so that a player that honours it shows the
+// canvas upright.
+void storeCanvas(const Canvas& c, AVFrame* f, int rotate) {
+  auto plane = [&](const std::vector<uint8_t>& src, int sw, int sh, int p) {
+    uint8_t* dst = f->data[p];
+    const int ls = f->linesize[p];
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw; ++x) {
+        // (x, y) is a display pixel; find where it lies in the stored frame.
+        int dx = x, dy = y;
+        if (rotate == 90) dx = y, dy = sw - 1 - x;
+        else if (rotate == 180) dx = sw - 1 - x, dy = sh - 1 - y;
+        else if (rotate == 270) dx = sh - 1 - y, dy = x;
+        dst[dy * ls + dx] = src[size_t(y) * sw + x];
+      }
+  };
+  plane(c.y, c.w, c.h, 0);
+  plane(c.u, c.w / 2, c.h / 2, 1);
+  plane(c.v, c.w / 2, c.h / 2, 2);
+}
+
+struct Stream {
+  AVStream* st = nullptr;
+  av::CodecPtr enc;
+  int64_t next = 0;  // pts of the next frame in the encoder's time base
+  bool done = false;
+};
+
+void encodeAndWrite(AVFormatContext* oc, Stream& s, AVFrame* frame) {
+  if (avcodec_send_frame(s.enc.get(), frame) < 0) fail("encoder refused a frame");
+  av::PacketPtr pkt = av::makePacket();
+  for (;;) {
+    const int r = avcodec_receive_packet(s.enc.get(), pkt.get());
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+    if (r < 0) fail("encoding failed: " + av::errorText(r));
+    av_packet_rescale_ts(pkt.get(), s.enc->time_base, s.st->time_base);
+    pkt->stream_index = s.st->index;
+    if (av_interleaved_write_frame(oc, pkt.get()) < 0) fail("cannot write the output");
+  }
+}
+
+void openEncoder(AVFormatContext* oc, Stream& s, const AVCodec* codec) {
+  if (oc->oformat->flags & AVFMT_GLOBALHEADER) s.enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(s.enc.get(), codec, nullptr) < 0) fail(std::string("cannot open encoder ") + codec->name);
+  s.st = avformat_new_stream(oc, nullptr);
+  avcodec_parameters_from_context(s.st->codecpar, s.enc.get());
+  s.st->time_base = s.enc->time_base;
+}
+
+Stream makeVideo(AVFormatContext* oc, const Options& o) {
+  const char* name = o.vcodec == "h264" ? "libx264" : o.vcodec.c_str();
+  if (o.vcodec != "h264" && o.vcodec != "mpeg4" && o.vcodec != "mjpeg") fail("unknown --vcodec " + o.vcodec);
+  const AVCodec* codec = avcodec_find_encoder_by_name(name);
+  if (!codec) fail(std::string("no encoder ") + name);
+  Stream s;
+  s.enc.reset(avcodec_alloc_context3(codec));
+  AVCodecContext* e = s.enc.get();
+  const bool turned = o.rotate == 90 || o.rotate == 270;
+  e->width = turned ? o.height : unsqueezedWidth(o);
+  e->height = turned ? unsqueezedWidth(o) : o.height;
+  e->sample_aspect_ratio = o.sar;
+  e->pix_fmt = o.vcodec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+  e->time_base = o.vfr ? AVRational{1, 1000} : av_inv_q(o.rate);
+  e->framerate = o.rate;
+  e->gop_size = o.gop;
+  e->max_b_frames = o.vcodec == "mjpeg" ? 0 : 2;
+  if (o.vbitrate > 0) e->bit_rate = int64_t(o.vbitrate) * 1000;
+  if (o.vcodec == "mpeg4" && o.vbitrate <= 0) {
+    e->flags |= AV_CODEC_FLAG_QSCALE;
+    e->global_quality = FF_QP2LAMBDA * 4;
+  }
+  if (o.vcodec == "mjpeg") {
+    e->flags |= AV_CODEC_FLAG_QSCALE;
+    e->global_quality = FF_QP2LAMBDA * 3;
+  }
+  if (o.vcodec == "h264") {
+    av_opt_set(e->priv_data, "preset", "veryfast", 0);
+    if (o.vbitrate <= 0) av_opt_set(e->priv_data, "crf", "20", 0);
+  }
+  if (o.interlaced) {
+    e->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+    e->field_order = AV_FIELD_TT;
+  }
+  openEncoder(oc, s, codec);
+  s.st->sample_aspect_ratio = o.sar;
+  s.st->avg_frame_rate = o.rate;
+  if (o.interlaced) s.st->codecpar->field_order = AV_FIELD_TT;
+  if (o.rotate) {
+    auto* m = reinterpret_cast<int32_t*>(
+        av_stream_new_side_data(s.st, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+    if (!m) fail("out of memory");
+    // Readers take this matrix as the clockwise turn for display (the
+    // demuxer reports -rotate, i.e. rotate degrees clockwise).
+    av_display_rotation_set(m, o.rotate);
+  }
+  return s;
+}
+
+Stream makeAudio(AVFormatContext* oc, const Options& o) {
+  const char* name = o.acodec == "aac" ? "aac" : o.acodec == "pcm" ? "pcm_s16le" : nullptr;
+  if (!name) fail("unknown --acodec " + o.acodec);
+  const AVCodec* codec = avcodec_find_encoder_by_name(name);
+  if (!codec) fail(std::string("no encoder ") + name);
+  Stream s;
+  s.enc.reset(avcodec_alloc_context3(codec));
+  AVCodecContext* e = s.enc.get();
+  e->sample_fmt = o.acodec == "aac" ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+  e->sample_rate = o.sampleRate;
+  av_channel_layout_default(&e->ch_layout, o.channels);
+  e->bit_rate = o.acodec == "aac" ? 128000 : 0;
+  e->time_base = {1, o.sampleRate};
+  openEncoder(oc, s, codec);
+  return s;
+}
+
+void writeVideoFrame(AVFormatContext* oc, Stream& s, const Options& o, int64_t frameNo, Canvas& canvas,
+                     AVFrame* frame) {
+  if (av_frame_make_writable(frame) < 0) fail("out of memory");
+  // VFR: frame durations cycle through 1, 0.5 and 1.5 nominal frame times.
+  double shownAt = double(frameNo);
+  if (o.vfr) {
+    static const double Cycle[3] = {1.0, 0.5, 1.5};
+    shownAt = double(frameNo / 3) * 3.0;
+    for (int k = 0; k < frameNo % 3; ++k) shownAt += Cycle[k];
+  }
+  drawPattern(canvas, int(frameNo), shownAt, o);
+  storeCanvas(canvas, frame, o.rotate);
+  frame->pts = o.vfr ? std::llround(shownAt * 1000.0 * o.rate.den / o.rate.num) : frameNo;
+  frame->interlaced_frame = o.interlaced;
+  frame->top_field_first = o.interlaced;
+  s.next = frame->pts;
+  encodeAndWrite(oc, s, frame);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parseOptions(argc, argv);
+  av_log_set_level(AV_LOG_ERROR);
+  AVFormatContext* raw = nullptr;
+  avformat_alloc_output_context2(&raw, nullptr, nullptr, o.output.c_str());
+  if (!raw) fail("unknown container for " + o.output);
+  av::OutputPtr oc(raw);
+
+  Stream video, audio;
+  if (o.video) video = makeVideo(oc.get(), o);
+  if (o.acodec != "none") audio = makeAudio(oc.get(), o);
+  if (avio_open(&oc->pb, o.output.c_str(), AVIO_FLAG_WRITE) < 0) fail("cannot create " + o.output);
+  if (avformat_write_header(oc.get(), nullptr) < 0) fail("container refused these streams");
+
+  const int64_t frameCount = std::max<int64_t>(1, std::llround(o.duration * av_q2d(o.rate)));
+  const int64_t sampleCount = std::llround(o.duration * o.sampleRate);
+  Canvas canvas(unsqueezedWidth(o), o.height);
+  av::FramePtr vframe = av::makeFrame();
+  if (o.video) {
+    vframe->format = video.enc->pix_fmt;
+    vframe->width = video.enc->width;
+    vframe->height = video.enc->height;
+    if (av_frame_get_buffer(vframe.get(), 0) < 0) fail("out of memory");
+  }
+  av::FramePtr aframe = av::makeFrame();
+  int64_t framesDone = 0, samplesDone = 0;
+  video.done = !o.video;
+  audio.done = o.acodec == "none";
+  while (!video.done || !audio.done) {
+    const bool videoNext =
+        !video.done && (audio.done || av_compare_ts(video.next, video.enc->time_base, audio.next,
+                                                    audio.enc->time_base) <= 0);
+    if (videoNext) {
+      writeVideoFrame(oc.get(), video, o, framesDone, canvas, vframe.get());
+      if (++framesDone == frameCount) {
+        encodeAndWrite(oc.get(), video, nullptr);
+        video.done = true;
+      }
+      continue;
+    }
+    AVCodecContext* e = audio.enc.get();
+    const int frameSize = e->frame_size > 0 ? e->frame_size : 1024;
+    const int n = int(std::min<int64_t>(frameSize, sampleCount - samplesDone));
+    av_frame_unref(aframe.get());
+    aframe->format = e->sample_fmt;
+    aframe->sample_rate = e->sample_rate;
+    av_channel_layout_copy(&aframe->ch_layout, &e->ch_layout);
+    aframe->nb_samples = n;
+    if (av_frame_get_buffer(aframe.get(), 0) < 0) fail("out of memory");
+    for (int i = 0; i < n; ++i) {
+      const double t = double(samplesDone + i) / o.sampleRate;
+      const double v = o.level * std::sin(2.0 * M_PI * o.tone * t);
+      for (int ch = 0; ch < o.channels; ++ch) {
+        if (e->sample_fmt == AV_SAMPLE_FMT_FLTP)
+          reinterpret_cast<float*>(aframe->data[ch])[i] = float(v);
+        else
+          reinterpret_cast<int16_t*>(aframe->data[0])[i * o.channels + ch] = int16_t(std::lround(v * 32767));
+      }
+    }
+    aframe->pts = samplesDone;
+    samplesDone += n;
+    audio.next = samplesDone;
+    encodeAndWrite(oc.get(), audio, aframe.get());
+    if (samplesDone >= sampleCount) {
+      encodeAndWrite(oc.get(), audio, nullptr);
+      audio.done = true;
+    }
+  }
+  if (av_write_trailer(oc.get()) < 0) fail("cannot finish " + o.output);
+  return 0;
+}

@@ -1,0 +1,48 @@
+// The shipped profile library: every built-in profile is present with values
+// a dEdo player plays and that the settings dialog's lists can show.
+#include "profiles/private_profile.h"
+#include "profiles/profile_library.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+using namespace kiru::profiles;
+
+namespace {
+
+int Kbps(const QString& rate) { return rate.section(' ', 0, 0).toInt(); }
+
+TEST(ShippedConfig, BuiltInProfilesHoldPlayableValues) {
+  const QString ini = QStringLiteral(KIRU_SOURCE_DIR "/data/Config/config.ini");
+  const QStringList sections = ReadSectionNames(ini);
+  EXPECT_EQ(sections, BuiltInProfileNames());
+  const QStringList videoRates = {"256 kbps", "512 kbps", "1000 kbps", "1200 kbps", "1500 kbps", "2500 kbps"};
+  const QStringList audioRates = {"96 kbps", "112 kbps", "128 kbps", "160 kbps", "192 kbps"};
+  const QStringList frameRates = {"15", "20", "23.97", "24", "25", "29.97", "30"};
+  const QRegularExpression size(QStringLiteral("^(\\d+)\\*(\\d+)$"));
+  for (const QString& name : BuiltInProfileNames()) {
+    SCOPED_TRACE(name.toStdString());
+    const auto key = [&](const char* k) { return ReadProfileString(ini, name, k, "(missing)"); };
+    const auto match = size.match(key("VideoSize"));
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_LE(match.captured(1).toInt(), 640);
+    EXPECT_LE(match.captured(2).toInt(), 480);
+    EXPECT_TRUE(frameRates.contains(key("VFR")));
+    EXPECT_EQ(key("VideoCodec"), "mpeg4");
+    EXPECT_EQ(key("AudioCodec"), "libfaac");
+    EXPECT_EQ(key("ASR"), "44100 Hz");
+    EXPECT_EQ(key("AC"), "2 Channels Stereo");
+    for (const char* k : {"VBRH", "VBRN", "VBRL"}) EXPECT_TRUE(videoRates.contains(key(k))) << k;
+    for (const char* k : {"ABRH", "ABRN", "ABRL"}) EXPECT_TRUE(audioRates.contains(key(k))) << k;
+    EXPECT_GT(Kbps(key("VBRH")), Kbps(key("VBRN")));
+    EXPECT_GT(Kbps(key("VBRN")), Kbps(key("VBRL")));
+    EXPECT_GT(Kbps(key("ABRH")), Kbps(key("ABRN")));
+    EXPECT_GT(Kbps(key("ABRN")), Kbps(key("ABRL")));
+    EXPECT_TRUE(QStringList({"T", "F"}).contains(key("ResolutionMuti")));
+    EXPECT_TRUE(key("filename").startsWith("/Config/"));
+    EXPECT_EQ(OutputExtOf(name), ".mp4");
+  }
+}
+
+}  // namespace
