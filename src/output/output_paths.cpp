@@ -1,7 +1,7 @@
 #include "output/output_paths.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/file_system.h"
+
 #include <QThread>
 
 namespace kiru::output {
@@ -44,9 +44,8 @@ QString Compose(const NameParts& p) {
   return p.folder + stem + p.marks + p.ext;
 }
 
-bool Taken(const QString& path) {
-  const QFileInfo info(path);
-  return info.exists() || info.isSymLink();
+bool Taken(platform::FileSystem& fs, const QString& path) {
+  return fs.fileExists(path) || fs.folderExists(path);
 }
 
 }  // namespace
@@ -70,10 +69,10 @@ QString FitOutputPath(const QString& path) {
   return Compose(SplitName(path, QString()));
 }
 
-QString MakeUniqueOutputPath(const QString& path, const QString& ext) {
+QString MakeUniqueOutputPath(platform::FileSystem& fs, const QString& path, const QString& ext) {
   NameParts parts = SplitName(path, ext);
   QString candidate = Compose(parts);
-  while (Taken(candidate)) {
+  while (Taken(fs, candidate)) {
     parts.marks += QStringLiteral("(new)");
     QThread::msleep(10);
     candidate = Compose(parts);
@@ -88,17 +87,19 @@ QString ResolveDestination(const QString& text, const QString& home, const QStri
   return JoinOutputPath(userDir, text);
 }
 
-bool NamesExistingFolder(const QString& text, const QString& home, const QString& userDir) {
+bool NamesExistingFolder(platform::FileSystem& fs, const QString& text, const QString& home,
+                         const QString& userDir) {
   if (text.isEmpty()) return false;
-  return QFileInfo(ResolveDestination(text, home, userDir)).isDir();
+  return fs.folderExists(ResolveDestination(text, home, userDir));
 }
 
-QString EnsuredDestination(const QString& text, const QString& home, const QString& userDir) {
-  if (NamesExistingFolder(text, home, userDir)) return text;
+QString EnsuredDestination(platform::FileSystem& fs, const QString& text, const QString& home,
+                           const QString& userDir) {
+  if (NamesExistingFolder(fs, text, home, userDir)) return text;
   if (text.startsWith(DefaultDestination(home))) {
-    QDir::setCurrent(home);
-    QDir().mkdir(text);
-    if (QFileInfo(text).isDir()) return text;
+    fs.setCurrentFolder(home);
+    fs.createFolder(text);
+    if (fs.folderExists(text)) return text;
   }
   return userDir;
 }

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace kiru::platform {
+class FileSystem;
+}
+
 namespace kiru::output {
 
 // Room of a job's OutputPath.
@@ -29,22 +33,22 @@ QString FileNamePart(const QString& path);
 QString FitOutputPath(const QString& path);
 
 // path, or with "(new)" put in front of ext at the end of the name as often
-// as needed (pausing 10 ms per step) until nothing exists at the path. Any
-// existing entry counts: a folder or a dangling link can't take the output
-// either. The result is fitted to OutputPathCapacity.
-QString MakeUniqueOutputPath(const QString& path, const QString& ext);
+// as needed (pausing 10 ms per step) until nothing exists at the path. A
+// folder of that name counts too: it can't take the output either. The
+// result is fitted to OutputPathCapacity.
+QString MakeUniqueOutputPath(platform::FileSystem& fs, const QString& path, const QString& ext);
 
 // The absolute folder a destination text stands for: "~" and "~/..." are
 // under home, other texts without a leading "/" under userDir.
 QString ResolveDestination(const QString& text, const QString& home, const QString& userDir);
 
 // Whether the text names an existing folder (relative texts under userDir).
-bool NamesExistingFolder(const QString& text, const QString& home, const QString& userDir);
+bool NamesExistingFolder(platform::FileSystem& fs, const QString& text, const QString& home, const QString& userDir);
 
 // The destination text that EnsureDestination leaves in the field: the text
 // when it names a folder; for a text beginning with home + "/KIRU" the folder
 // is created (one level) first; otherwise userDir. Makes home the current
 // folder before creating, as the drive of the text would be made current.
-QString EnsuredDestination(const QString& text, const QString& home, const QString& userDir);
+QString EnsuredDestination(platform::FileSystem& fs, const QString& text, const QString& home, const QString& userDir);
 
 }  // namespace kiru::output

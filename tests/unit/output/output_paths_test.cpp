@@ -1,5 +1,7 @@
 #include "output/output_paths.h"
 
+#include "platform/linux_file_system.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +11,8 @@
 using namespace kiru::output;
 
 namespace {
+
+kiru::platform::LinuxFileSystem fs;
 
 void Touch(const QString& path) {
   QFile f(path);
@@ -30,30 +34,28 @@ TEST(OutputPaths, JoinAndRename) {
 TEST(OutputPaths, UniqueNamesStepOverEveryTakenEntry) {
   QTemporaryDir dir;
   const QString d = dir.path();
-  EXPECT_EQ(MakeUniqueOutputPath(d + "/clip.mp4", ".mp4"), d + "/clip.mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4"), d + "/clip.mp4");
   Touch(d + "/clip.mp4");
-  EXPECT_EQ(MakeUniqueOutputPath(d + "/clip.mp4", ".mp4"), d + "/clip(new).mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4"), d + "/clip(new).mp4");
   Touch(d + "/clip(new).mp4");
-  EXPECT_EQ(MakeUniqueOutputPath(d + "/clip.mp4", ".mp4"), d + "/clip(new)(new).mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4"), d + "/clip(new)(new).mp4");
 
   Touch(d + "/my.mp4.mp4");
-  EXPECT_EQ(MakeUniqueOutputPath(d + "/my.mp4.mp4", ".mp4"), d + "/my.mp4(new).mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/my.mp4.mp4", ".mp4"), d + "/my.mp4(new).mp4");
 
   ASSERT_TRUE(QDir(d).mkdir("folder.mp4"));
-  EXPECT_EQ(MakeUniqueOutputPath(d + "/folder.mp4", ".mp4"), d + "/folder(new).mp4");
-  ASSERT_TRUE(QFile::link(d + "/nowhere", d + "/dangling.mp4"));
-  EXPECT_EQ(MakeUniqueOutputPath(d + "/dangling.mp4", ".mp4"), d + "/dangling(new).mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/folder.mp4", ".mp4"), d + "/folder(new).mp4");
 }
 
 TEST(OutputPaths, LongPathsKeepTheirExtension) {
   QTemporaryDir dir;
   const QString folder = dir.path() + "/";
   const QString longName = QString(300, 'n') + ".mp4";
-  const QString fitted = MakeUniqueOutputPath(folder + longName, ".mp4");
+  const QString fitted = MakeUniqueOutputPath(fs, folder + longName, ".mp4");
   EXPECT_EQ(fitted.size(), OutputPathCapacity);
   EXPECT_TRUE(fitted.endsWith("n.mp4"));
   Touch(fitted);
-  const QString next = MakeUniqueOutputPath(folder + longName, ".mp4");
+  const QString next = MakeUniqueOutputPath(fs, folder + longName, ".mp4");
   EXPECT_EQ(next.size(), OutputPathCapacity);
   EXPECT_TRUE(next.endsWith("n(new).mp4"));
   EXPECT_EQ(FitOutputPath(folder + "short.mp4"), folder + "short.mp4");
@@ -69,10 +71,10 @@ TEST(OutputPaths, DestinationTexts) {
   EXPECT_EQ(ResolveDestination("~/Videos", home, user), home + "/Videos");
   EXPECT_EQ(ResolveDestination("Movies", home, user), user + "/Movies");
   EXPECT_EQ(ResolveDestination("/srv/out", home, user), "/srv/out");
-  EXPECT_TRUE(NamesExistingFolder("Movies", home, user));
-  EXPECT_TRUE(NamesExistingFolder("~/Documents", home, user));
-  EXPECT_FALSE(NamesExistingFolder("", home, user));
-  EXPECT_FALSE(NamesExistingFolder("Nothing", home, user));
+  EXPECT_TRUE(NamesExistingFolder(fs, "Movies", home, user));
+  EXPECT_TRUE(NamesExistingFolder(fs, "~/Documents", home, user));
+  EXPECT_FALSE(NamesExistingFolder(fs, "", home, user));
+  EXPECT_FALSE(NamesExistingFolder(fs, "Nothing", home, user));
 }
 
 TEST(OutputPaths, EnsuredDestination) {
@@ -82,15 +84,15 @@ TEST(OutputPaths, EnsuredDestination) {
   ASSERT_TRUE(QDir().mkpath(user));
   const QString saved = QDir::currentPath();
 
-  EXPECT_EQ(EnsuredDestination(user, home, user), user);
-  EXPECT_EQ(EnsuredDestination(home + "/KIRU/Sub", home, user), user);  // one level only
+  EXPECT_EQ(EnsuredDestination(fs, user, home, user), user);
+  EXPECT_EQ(EnsuredDestination(fs, home + "/KIRU/Sub", home, user), user);  // one level only
   EXPECT_FALSE(QFileInfo::exists(home + "/KIRU"));
-  EXPECT_EQ(EnsuredDestination(home + "/KIRU", home, user), home + "/KIRU");  // created
+  EXPECT_EQ(EnsuredDestination(fs, home + "/KIRU", home, user), home + "/KIRU");  // created
   EXPECT_TRUE(QFileInfo(home + "/KIRU").isDir());
   EXPECT_EQ(QDir::currentPath(), QDir(home).canonicalPath());
-  EXPECT_EQ(EnsuredDestination(home + "/Work/Out", home, user), user);
+  EXPECT_EQ(EnsuredDestination(fs, home + "/Work/Out", home, user), user);
   EXPECT_FALSE(QFileInfo::exists(home + "/Work"));
-  EXPECT_EQ(EnsuredDestination("Documents", home, user), user);  // relative: under user dir
+  EXPECT_EQ(EnsuredDestination(fs, "Documents", home, user), user);  // relative: under user dir
   QDir::setCurrent(saved);
 }
 

@@ -1,0 +1,48 @@
+#include "jobs/probe_run.h"
+
+namespace kiru::jobs {
+namespace {
+
+void Gather(platform::Processes& processes, int readEnd, QByteArray& into) {
+  if (processes.bytesWaiting(readEnd) > 0) into += processes.readWaiting(readEnd);
+}
+
+// Only for a pipe whose writer has ended: reads until nothing is left.
+void Drain(platform::Processes& processes, int readEnd, QByteArray& into) {
+  while (processes.bytesWaiting(readEnd) > 0) into += processes.readWaiting(readEnd);
+}
+
+}  // namespace
+
+ProbeRun RunProbe(platform::Processes& processes, const QString& commandLine,
+                  const platform::LaunchRecord& launch, int outputReadEnd,
+                  std::chrono::milliseconds limit) {
+  // Whatever an earlier run left in the shared pipe is not this file's.
+  QByteArray stale;
+  Drain(processes, outputReadEnd, stale);
+
+  ProbeRun run;
+  const platform::ProcessId pid = processes.start(commandLine, launch);
+  if (pid == 0) return run;
+  run.started = true;
+
+  QByteArray bytes;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const platform::WaitResult state = processes.wait(pid, 20);
+    Gather(processes, outputReadEnd, bytes);
+    if (state != platform::WaitResult::TimedOut) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      processes.kill(pid);
+      processes.wait(pid, 2000);
+      run.timedOut = true;
+      break;
+    }
+  }
+  Drain(processes, outputReadEnd, bytes);
+  if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0) bytes.truncate(zero);
+  run.text = QString::fromUtf8(bytes);
+  return run;
+}
+
+}  // namespace kiru::jobs

@@ -1,0 +1,25 @@
+// One run of the encoder's probe: start it, gather its output while it runs
+// (so a chatty tool never stalls on a full pipe) and give up on a tool that
+// doesn't finish in time, ending that process by its id.
+#pragma once
+
+#include "platform/processes.h"
+
+#include <QString>
+#include <chrono>
+
+namespace kiru::jobs {
+
+inline constexpr std::chrono::milliseconds ProbeTimeLimit{30000};
+
+struct ProbeRun {
+  bool started = false;
+  bool timedOut = false;
+  QString text;  // everything written, up to a zero byte, as UTF-8
+};
+
+ProbeRun RunProbe(platform::Processes& processes, const QString& commandLine,
+                  const platform::LaunchRecord& launch, int outputReadEnd,
+                  std::chrono::milliseconds limit = ProbeTimeLimit);
+
+}  // namespace kiru::jobs
