@@ -21,6 +21,9 @@ Player::Player(PlayerArgs args) : args_(std::move(args)) {}
 Player::~Player() { stopPipeline(); }
 
 int Player::run() {
+  // Plain X11 drawing into the window: no OpenGL stack to load at start-up,
+  // and no GL context that a re-parented window could lose.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "preview: no display: %s\n", SDL_GetError());
     return 1;
