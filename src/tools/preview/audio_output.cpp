@@ -61,7 +61,7 @@ bool AudioOutput::openDevice(std::string& error) {
   }
   if (!device_) {
     // No sound device: play silently with the same timing.
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
     }

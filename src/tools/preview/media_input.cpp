@@ -1,6 +1,7 @@
 #include "tools/preview/media_input.h"
 
 #include <chrono>
+#include <cstring>
 
 namespace kiru::preview {
 namespace {
@@ -42,6 +43,11 @@ std::unique_ptr<MediaInput> MediaInput::open(const std::string& path, double sta
     return nullptr;
   }
   input->format_.reset(raw);
+  // libavformat would show any text file as scrolling text art: not a clip.
+  if (std::strcmp(raw->iformat->name, "tty") == 0) {
+    error = "not a video or sound file";
+    return nullptr;
+  }
   if (int rc = avformat_find_stream_info(raw, nullptr); rc < 0) {
     error = libavError(rc);
     return nullptr;
