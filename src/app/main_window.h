@@ -1,0 +1,157 @@
+// The main window. One class whose handlers live in the folder of their
+// subsystem (src/convert holds TForm1::startButtonClick and so on); each
+// subsystem declares its handlers and state in its own section below.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "app/working_folders.h"
+#include "jobs/start_record.h"
+#include "skin/image_panel.h"
+#include "skin/picture_button.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSlider;
+class QTimer;
+
+namespace kiru {
+
+namespace platform {
+struct Platform;
+}
+namespace jobs {
+class JobListView;
+class JobRow;
+}  // namespace jobs
+
+class TlogFrm;
+class TaboutFrm;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  TForm1(platform::Platform& platform, const WorkingFolders& folders, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // ---- Controls, named as the window's description names them ----
+  skin::ImagePanel* suiImagePanel1;
+  QLabel* appLabel;
+  skin::PictureButton* minBtn;
+  skin::PictureButton* closeBtn;
+  skin::PictureButton* addButton;
+  QLabel* addLabel;
+  skin::PictureButton* trimBtn;
+  QLabel* trimLabel;
+  skin::PictureButton* CropBtn;
+  QLabel* cropLabel;
+  skin::PictureButton* effectBtn;
+  QLabel* effectLabel;
+  skin::PictureButton* aboutBtn;
+  QLabel* aboutLabel;
+  skin::PictureButton* helpBtn;
+  QLabel* helpLabel;
+  // Job list
+  skin::ImagePanel* listPanel;
+  jobs::JobListView* listview;
+  skin::PictureButton* mUpBtn;
+  skin::PictureButton* clearBtn;
+  skin::PictureButton* mDownBtn;
+  skin::PictureButton* delBtn;
+  QLineEdit* listEdit;
+  // Profiles
+  QLabel* Label10;
+  QComboBox* profileBox;
+  QLabel* Label1;
+  QComboBox* VQualityBtn;
+  QLabel* Label2;
+  QComboBox* AQualityBtn;
+  skin::PictureButton* settingBtn;
+  // Destination
+  QLabel* Label13;
+  QLineEdit* pathdir;
+  skin::PictureButton* browseBtn;
+  skin::PictureButton* OpenBtn;
+  // Batch
+  QLabel* Label14;
+  QComboBox* afterDoneBox;
+  QProgressBar* ProgressBar1;
+  QLabel* progressEdit;
+  skin::PictureButton* logBtn;
+  skin::PictureButton* startButton;
+  QTimer* Timer1;
+  // Preview
+  skin::ImagePanel* playpanel;
+  QLabel* videoNamelabel;
+  QLabel* pretimeLabel;
+  QLabel* moveEdit;
+  QSlider* TrackBar1;
+  skin::PictureButton* previewBtn;
+  skin::PictureButton* pauseBtn;
+  skin::PictureButton* stopBtn;
+  skin::PictureButton* snapshotBtn;
+  skin::PictureButton* shotDirButton;
+
+  // ---- Services and folders ----
+  platform::Platform& platform() const { return platform_; }
+  const WorkingFolders& folders() const { return folders_; }
+
+  // ---- Frame (src/app) ----
+  void minBtnClick();
+  void closeBtnClick();
+
+  // ---- Job list (src/jobs) ----
+  // The first selected job for the single-job dialogs; a one-row list
+  // without a selection gets its row selected. nullptr after showing
+  // `message` when there is no such job.
+  jobs::JobRow* CurrentJob(const QString& message = jobs::NoJobSelectedMessage);
+  // Every selected job in list order, with the same one-row rule; silent.
+  QList<jobs::JobRow*> SelectedJobs();
+
+  // ---- Adding sources (src/jobs/adding*) ----
+
+  // ---- List editing (src/jobs) ----
+
+  // ---- Profiles (src/profiles) ----
+
+  // ---- Destination (src/output) ----
+
+  // ---- Batch (src/convert) ----
+
+  // ---- Preview (src/preview) ----
+
+  // ---- Per-file edits (src/edits) ----
+
+  // ---- Auxiliary windows (src/auxwin) ----
+  void AppendLog(const QString& text);
+  void ScrollLogToEnd();
+  void logBtnClick();
+  void helpBtnClick();
+  void aboutBtnClick();
+  TlogFrm* logFrm() const { return logFrm_.get(); }
+  TaboutFrm* aboutFrm() const { return aboutFrm_; }
+
+ private:
+  void createFrame();
+  void createToolButtons();
+  void createJobList();
+  void createSettings();
+  void createBatchControls();
+  void createPreview();
+  void shapeWindow();
+  // Connects each control's signals to its handler; every subsystem has its
+  // block in main_window.cpp.
+  void connectHandlers();
+
+  platform::Platform& platform_;
+  WorkingFolders folders_;
+  std::unique_ptr<TlogFrm> logFrm_;
+  TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
+};
+
+}  // namespace kiru

@@ -1,0 +1,48 @@
+// The main window's log, help and about actions.
+#include <QDir>
+
+#include "app/app_identity.h"
+#include "app/main_window.h"
+#include "auxwin/about_box.h"
+#include "auxwin/log_window.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+
+namespace kiru {
+
+inline const QString HelpConstructingText = QStringLiteral(" Help file is constructing !");
+
+void TForm1::AppendLog(const QString& text) { logFrm_->appendText(text); }
+
+void TForm1::ScrollLogToEnd() { logFrm_->scrollToEnd(); }
+
+void TForm1::logBtnClick() {
+  if (logFrm_->isVisible())
+    logFrm_->hide();
+  else
+    logFrm_->showLog();
+}
+
+void TForm1::helpBtnClick() {
+  // The first help file in the order the folder lists them, whatever the
+  // letter case of its extension or its attributes.
+  const QStringList helpFiles =
+      QDir(folders_.appDir)
+          .entryList({QStringLiteral("*.chm")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+  if (helpFiles.isEmpty()) {
+    platform_.dialogs.message(QString(), HelpConstructingText);
+    return;
+  }
+  const QString name = helpFiles.first();
+  if (!platform_.shell.open(QDir(folders_.appDir).filePath(name))) platform_.dialogs.message(ApplicationTitle, name);
+}
+
+void TForm1::aboutBtnClick() {
+  if (!aboutFrm_) aboutFrm_ = new TaboutFrm(platform_.shell, this);
+  const QRect main = frameGeometry();
+  aboutFrm_->move(main.left() + (main.width() - aboutFrm_->width()) / 2, main.top() + 94);
+  aboutFrm_->exec();
+}
+
+}  // namespace kiru

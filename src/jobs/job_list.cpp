@@ -1,0 +1,93 @@
+#include "jobs/job_list.h"
+
+#include <QHeaderView>
+
+#include "skin/skin_look.h"
+
+namespace kiru::jobs {
+
+JobRow::JobRow(const QStringList& texts, TStartRecord rec) : QTreeWidgetItem(texts), record(std::move(rec)) {
+  setTextAlignment(ColSource, Qt::AlignLeft | Qt::AlignVCenter);
+  for (int c = ColFileSize; c <= ColStatus; ++c) setTextAlignment(c, Qt::AlignCenter);
+}
+
+JobListView::JobListView(QWidget* parent) : QTreeWidget(parent) {
+  setColumnCount(5);
+  setHeaderLabels(JobColumnTitles());
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFont(skin::LabelFont());
+  header()->setSectionsMovable(false);
+  header()->setStretchLastSection(false);
+  header()->setDefaultAlignment(Qt::AlignCenter);
+  header()->setFont(skin::LabelFont());
+  header()->setMinimumSectionSize(24);
+  headerItem()->setTextAlignment(ColSource, Qt::AlignLeft | Qt::AlignVCenter);
+  setColumnWidth(ColDuration, 80);
+  setColumnWidth(ColDestination, 120);
+  setColumnWidth(ColStatus, 60);
+  fitColumns();
+
+  // The list shows only while it has rows.
+  setVisible(false);
+  auto follow = [this] { setVisible(count() > 0); };
+  connect(model(), &QAbstractItemModel::rowsInserted, this, follow);
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, follow);
+  connect(model(), &QAbstractItemModel::modelReset, this, follow);
+}
+
+JobRow* JobListView::row(int index) const {
+  return index >= 0 && index < count() ? static_cast<JobRow*>(topLevelItem(index)) : nullptr;
+}
+
+int JobListView::indexOf(const JobRow* row) const {
+  return indexOfTopLevelItem(const_cast<JobRow*>(row));
+}
+
+JobRow* JobListView::addRow(const QStringList& texts, TStartRecord record) {
+  auto* row = new JobRow(texts, std::move(record));  // owned by the list from here on
+  addTopLevelItem(row);
+  fitColumns();
+  return row;
+}
+
+void JobListView::removeRow(int index) {
+  delete takeTopLevelItem(index);
+}
+
+QList<JobRow*> JobListView::selectedRows() const {
+  QList<JobRow*> rows;
+  for (int i = 0; i < count(); ++i)
+    if (topLevelItem(i)->isSelected()) rows.append(row(i));
+  return rows;
+}
+
+JobRow* JobListView::firstSelectedRow() const {
+  for (int i = 0; i < count(); ++i)
+    if (topLevelItem(i)->isSelected()) return row(i);
+  return nullptr;
+}
+
+void JobListView::selectOnlyRowIfNoneSelected() {
+  if (count() == 1 && !firstSelectedRow()) {
+    row(0)->setSelected(true);
+    setCurrentItem(row(0), 0, QItemSelectionModel::NoUpdate);
+  }
+}
+
+void JobListView::fitColumns() {
+  // Fit the caption and size columns to their content, never narrower than
+  // their titles.
+  for (int c : {int(ColSource), int(ColFileSize)}) {
+    resizeColumnToContents(c);
+    const int title = header()->fontMetrics().horizontalAdvance(headerItem()->text(c)) + 16;
+    if (columnWidth(c) < title) setColumnWidth(c, title);
+  }
+}
+
+}  // namespace kiru::jobs

@@ -1,0 +1,52 @@
+// The job list `listview`: a report view whose rows are jobs. Each row owns
+// its TStartRecord for as long as the row exists.
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QTreeWidget>
+
+#include "jobs/start_record.h"
+
+namespace kiru::jobs {
+
+class JobRow : public QTreeWidgetItem {
+ public:
+  JobRow(const QStringList& texts, TStartRecord record);
+
+  TStartRecord record;
+
+  // The row's caption (the "Source" column) and its four sub-items.
+  QString caption() const { return text(ColSource); }
+  QString subItem(int index) const { return text(ColFileSize + index); }
+  void setSubItem(int index, const QString& value) { setText(ColFileSize + index, value); }
+  QString status() const { return text(ColStatus); }
+  void setStatus(const QString& status) { setText(ColStatus, status); }
+};
+
+class JobListView : public QTreeWidget {
+  Q_OBJECT
+ public:
+  explicit JobListView(QWidget* parent = nullptr);
+
+  int count() const { return topLevelItemCount(); }
+  // The row at a list position, 0 to count() - 1; nullptr outside.
+  JobRow* row(int index) const;
+  int indexOf(const JobRow* row) const;
+  // Appends a row with the five column texts; the row takes the record.
+  JobRow* addRow(const QStringList& texts, TStartRecord record);
+  // Removes and releases a row with its record.
+  void removeRow(int index);
+
+  // Selected rows in list order.
+  QList<JobRow*> selectedRows() const;
+  JobRow* firstSelectedRow() const;
+  // A one-row list without a selection gets its row selected: the rule by
+  // which the current and the selected jobs are found.
+  void selectOnlyRowIfNoneSelected();
+
+  // Widths of the columns that fit their content, after rows changed.
+  void fitColumns();
+};
+
+}  // namespace kiru::jobs

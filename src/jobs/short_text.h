@@ -1,0 +1,45 @@
+// A text with a fixed capacity: storing a longer text keeps its first
+// Capacity characters and drops the rest, silently.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+
+namespace kiru::jobs {
+
+template <std::size_t Capacity>
+class ShortText {
+ public:
+  static constexpr std::size_t capacity = Capacity;
+
+  ShortText() = default;
+  ShortText(const QString& text) : text_(Cut(text)) {}  // NOLINT: cuts on assignment by design
+  ShortText(const char* text) : ShortText(QString::fromUtf8(text)) {}  // NOLINT
+  ShortText& operator=(const QString& text) {
+    text_ = Cut(text);
+    return *this;
+  }
+  ShortText& operator=(const char* text) { return *this = QString::fromUtf8(text); }
+
+  const QString& text() const { return text_; }
+  operator const QString&() const { return text_; }  // NOLINT: reads like the text it holds
+  bool isEmpty() const { return text_.isEmpty(); }
+  qsizetype size() const { return text_.size(); }
+
+  friend bool operator==(const ShortText& a, const ShortText& b) { return a.text_ == b.text_; }
+  friend bool operator==(const ShortText& a, const QString& b) { return a.text_ == b; }
+
+ private:
+  // Characters are counted as the user sees them: a cut never splits a
+  // character made of two UTF-16 units.
+  static QString Cut(const QString& text) {
+    qsizetype units = 0;
+    for (std::size_t kept = 0; kept < Capacity && units < text.size(); ++kept)
+      units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
+    return units >= text.size() ? text : text.left(units);
+  }
+
+  QString text_;
+};
+
+}  // namespace kiru::jobs

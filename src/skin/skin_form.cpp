@@ -1,0 +1,57 @@
+#include "skin/skin_form.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "skin/picture_button.h"
+#include "skin/skin_art.h"
+#include "skin/skin_look.h"
+
+namespace kiru::skin {
+
+SkinForm::SkinForm(const QString& caption, bool withIcon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), caption_(caption), withIcon_(withIcon) {
+  setWindowTitle(caption);
+  setFont(LabelFont());
+  setStyleSheet(StyleSheet());
+  closeButton_ = MakeFrameButton(this, "titleCloseButton", Glyph::Close, QRect(0, 3, 18, 17));
+  closeButton_->setToolTip(QStringLiteral("Close"));
+  connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::close);
+}
+
+void SkinForm::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  PaintDialogFrame(p, size(), caption_, withIcon_);
+}
+
+void SkinForm::resizeEvent(QResizeEvent* event) {
+  closeButton_->move(width() - closeButton_->width() - 4, 3);
+  QDialog::resizeEvent(event);
+}
+
+void SkinForm::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && event->position().y() < DialogTitleHeight) {
+    // Prefer the window manager's own move; fall back to following the mouse.
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    return;
+  }
+  QDialog::mousePressEvent(event);
+}
+
+void SkinForm::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_) {
+    move(event->globalPosition().toPoint() - dragOffset_);
+    return;
+  }
+  QDialog::mouseMoveEvent(event);
+}
+
+void SkinForm::mouseReleaseEvent(QMouseEvent* event) {
+  dragging_ = false;
+  QDialog::mouseReleaseEvent(event);
+}
+
+}  // namespace kiru::skin

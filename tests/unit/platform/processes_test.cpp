@@ -1,0 +1,160 @@
+#include "platform/linux_processes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kiru::platform;
+
+const QString ChildReport = QStringLiteral(KIRU_TEST_BIN "/kiru_child_report");
+
+// True once the process is gone from the system table: a zombie stays in
+// /proc until its parent reaps it.
+bool goneAndReaped(ProcessId pid) { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }
+
+void writeScript(const QString& path, const QByteArray& body) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("#!/bin/sh\n" + body + "\n");
+  f.close();
+  ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+class ProcessesTest : public ::testing::Test {
+ protected:
+  // Runs a command with its output into a pipe and gives back what it wrote.
+  QByteArray runAndRead(LinuxProcesses& processes, const QString& commandLine) {
+    const PipeEnds out = processes.createPipe();
+    LaunchRecord launch;
+    launch.standardOutput = out.writeEnd;
+    launch.standardError = out.writeEnd;
+    const ProcessId pid = processes.start(commandLine, launch);
+    EXPECT_NE(pid, 0) << commandLine.toStdString();
+    if (pid == 0) return {};
+    EXPECT_EQ(processes.wait(pid, 30000), WaitResult::Exited);
+    return processes.readWaiting(out.readEnd);
+  }
+
+  QTemporaryDir appDir;
+};
+
+TEST_F(ProcessesTest, ArgumentsReachTheProgramUnchangedAndNothingElseIsInherited) {
+  LinuxProcesses processes(appDir.path());
+  // A descriptor of ours that is not close-on-exec must still stay ours.
+  const int stray = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(stray, 3);
+  const QByteArray output = runAndRead(
+      processes, QStringLiteral("\"%1\" kdv \"My Clip; $(rm -rf ~).avi\" `id` *.avi \"\" "
+                                "a\\\"b \"C:\\dir\\\\\"")
+                     .arg(ChildReport));
+  ::close(stray);
+  EXPECT_EQ(output, QByteArray("arg:kdv\n"
+                               "arg:My Clip; $(rm -rf ~).avi\n"
+                               "arg:`id`\n"
+                               "arg:*.avi\n"
+                               "arg:\n"
+                               "arg:a\"b\n"
+                               "arg:C:\\dir\\\n"
+                               "fd:0\nfd:1\nfd:2\n"
+                               "stdin:0\n"));
+}
+
+TEST_F(ProcessesTest, ExitCodeAndNoZombieAfterWaiting) {
+  LinuxProcesses processes(appDir.path());
+  const ProcessId pid = processes.start(ChildReport, LaunchRecord{});
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(processes.wait(pid, 30000), WaitResult::Exited);
+  EXPECT_EQ(processes.exitCode(pid), 3);
+  EXPECT_FALSE(processes.isRunning(pid));
+  EXPECT_TRUE(goneAndReaped(pid));
+}
+
+TEST_F(ProcessesTest, BareNameIsLookedUpInAppDirFirstThenInPath) {
+  QTemporaryDir pathDir;
+  writeScript(appDir.filePath("kiru-which"), "echo appdir");
+  writeScript(pathDir.filePath("kiru-which"), "echo path");
+  writeScript(pathDir.filePath("kiru-path-only"), "echo path only");
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(pathDir.path()) + ":" + oldPath);
+  LinuxProcesses processes(appDir.path());
+  EXPECT_EQ(runAndRead(processes, "kiru-which"), "appdir\n");
+  EXPECT_EQ(runAndRead(processes, "kiru-path-only"), "path only\n");
+  EXPECT_EQ(processes.start("kiru-no-such-program", LaunchRecord{}), 0);
+  // A name holding a slash is taken as it is, not looked up.
+  EXPECT_EQ(processes.start("./kiru-which", LaunchRecord{}), 0);
+  qputenv("PATH", oldPath);
+}
+
+TEST_F(ProcessesTest, WaitTimesOutAndKillEndsAndReaps) {
+  LinuxProcesses processes(appDir.path());
+  const ProcessId pid = processes.start("sleep 60", LaunchRecord{});
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(processes.wait(pid, 50), WaitResult::TimedOut);
+  EXPECT_TRUE(processes.isRunning(pid));
+  EXPECT_TRUE(processes.kill(pid));
+  EXPECT_FALSE(processes.isRunning(pid));
+  EXPECT_EQ(processes.exitCode(pid), 128 + SIGKILL);
+  EXPECT_TRUE(goneAndReaped(pid));
+}
+
+TEST_F(ProcessesTest, KillByNameEndsEveryCopyWithoutRegardToCase) {
+  // A private copy of sleep, so no one else's processes share its name.
+  const QString name = QStringLiteral("kiru-sleeper-%1").arg(::getpid());
+  const QString copy = appDir.filePath(name);
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+  ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+  LinuxProcesses processes(appDir.path());
+  const ProcessId first = processes.start(name + " 60", LaunchRecord{});
+  const ProcessId second = processes.start(name + " 60", LaunchRecord{});
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+
+  int seen = 0;
+  for (const ProcessEntry& e : processes.processList())
+    if (e.executable == copy) ++seen;
+  EXPECT_EQ(seen, 2);
+
+  EXPECT_TRUE(processes.killByName(name.toUpper()));
+  EXPECT_FALSE(processes.isRunning(first));
+  EXPECT_FALSE(processes.isRunning(second));
+  EXPECT_TRUE(goneAndReaped(first));
+  EXPECT_TRUE(goneAndReaped(second));
+  EXPECT_FALSE(processes.killByName(name));
+}
+
+TEST_F(ProcessesTest, FinishedChildIsReapedWithoutBeingAsked) {
+  LinuxProcesses processes(appDir.path());
+  const ProcessId pid = processes.start("true", LaunchRecord{});
+  ASSERT_NE(pid, 0);
+  // The next start reaps what has ended; nobody waits for pid itself.
+  for (int i = 0; i < 200 && QFile::exists(QStringLiteral("/proc/%1").arg(pid)); ++i) {
+    const ProcessId other = processes.start("true", LaunchRecord{});
+    processes.wait(other, 30000);
+    ::usleep(10000);
+  }
+  EXPECT_TRUE(goneAndReaped(pid));
+}
+
+TEST_F(ProcessesTest, PipesAreKeptAndReadWithoutBlocking) {
+  LinuxProcesses processes(appDir.path());
+  const PipeEnds pipe = processes.createPipe();
+  ASSERT_GE(pipe.readEnd, 3);
+  ASSERT_GE(pipe.writeEnd, 3);
+  EXPECT_EQ(processes.bytesWaiting(pipe.readEnd), 0);
+  EXPECT_TRUE(processes.readWaiting(pipe.readEnd).isEmpty());
+  ASSERT_EQ(::write(pipe.writeEnd, "hello", 5), 5);
+  EXPECT_EQ(processes.bytesWaiting(pipe.readEnd), 5);
+  EXPECT_EQ(processes.readWaiting(pipe.readEnd), "hello");
+  EXPECT_EQ(::fcntl(pipe.readEnd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  EXPECT_EQ(::fcntl(pipe.writeEnd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+}
+
+}  // namespace
