@@ -11,6 +11,8 @@ namespace kiru {
 TlogFrm::TlogFrm(QWidget* parent) : skin::SkinForm(QStringLiteral("LOG"), true, parent) {
   setObjectName(QStringLiteral("logFrm"));
   setModal(false);
+  // An open log must not keep the program alive once the main window closes.
+  setAttribute(Qt::WA_QuitOnClose, false);
   resize(397, 366);
   setMinimumSize(130, 23);
   setMaximumSize(403, 371);

@@ -57,18 +57,21 @@ QString windowClassOf(QWidget& window) {
 }
 
 void restoreAndRaise(QWidget& window) {
+  Display* display = qtDisplay();
+  const Window id = display ? static_cast<Window>(window.winId()) : 0;
+  if (display) {
+    // Without a window manager nobody maps an iconified window back; with
+    // one, the activation request below de-iconifies it.
+    XMapRaised(display, id);
+    XSync(display, False);
+  }
   if (window.isMinimized() || !window.isVisible()) {
-    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
   }
   window.raise();
   window.activateWindow();
-  if (Display* display = qtDisplay()) {
-    const Window id = static_cast<Window>(window.winId());
-    // Without a window manager nobody maps an iconified window back.
-    XMapRaised(display, id);
-    requestActivation(display, id);
-  }
+  if (display) requestActivation(display, id);
   window.setFocus(Qt::ActiveWindowFocusReason);
 }
 

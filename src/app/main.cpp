@@ -1,0 +1,40 @@
+// Program entry: one copy per user, the working folders, the tool channels,
+// then the main window.
+#include <QApplication>
+
+#include "app/app_identity.h"
+#include "app/main_window.h"
+#include "app/tool_channels.h"
+#include "app/working_folders.h"
+#include "platform/instance_window.h"
+#include "platform/linux_platform.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  // X11 takes the windows' class from the application name; a second start
+  // looks for it.
+  QApplication::setApplicationName(kiru::ApplicationTitle);
+
+  kiru::platform::LinuxPlatform system;
+  kiru::platform::Platform& platform = system.bundle();
+
+  if (!platform.singleInstance.acquire(kiru::SingleInstanceName)) {
+    // The first copy may not have its window yet; then there is nobody to
+    // tell and we just end.
+    platform.singleInstance.postToWindowOfClass(kiru::MainWindowClass,
+                                                kiru::RestoreInstanceMessage);
+    return 0;
+  }
+
+  const kiru::WorkingFoldersOutcome settled =
+      kiru::SettleWorkingFolders(platform.fileSystem, platform.dialogs, kiru::ApplicationTitle);
+  if (settled.terminate) return 1;
+  const kiru::ToolChannels channels = kiru::CreateToolChannels(platform.processes);
+
+  kiru::TForm1 form(platform, settled.folders);
+  kiru::platform::setWindowClass(form, kiru::MainWindowClass);
+  const kiru::platform::InstanceMessageFilter restoreFilter(
+      kiru::RestoreInstanceMessage, [&form] { kiru::platform::restoreAndRaise(form); });
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,161 @@
+// Two real starts of the program on a real X server.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <gtest/gtest.h>
+
+#include "app/app_identity.h"
+#include "platform/linux_processes.h"
+#include "platform/linux_single_instance.h"
+#include "platform/x11_rendezvous.h"
+
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace kiru::platform;
+using namespace std::chrono_literals;
+
+const QString Program = QStringLiteral("\"" KIRU_APPDIR "/KIRU dEdo Video Converter\"");
+
+bool pollFor(const std::function<bool()>& condition, std::chrono::seconds limit = 60s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+class SingleInstanceX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    // A home and a lock place of this test's own, away from any other copy.
+    ASSERT_TRUE(QDir().mkpath(root_.filePath("home/bob")));
+    ASSERT_TRUE(QDir().mkpath(root_.filePath("run")));
+    QFile::setPermissions(root_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    oldHome_ = qgetenv("HOME");
+    oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("HOME", QFile::encodeName(root_.filePath("home/bob")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root_.filePath("run")));
+  }
+
+  void TearDown() override {
+    for (ProcessId pid : started_) processes_.kill(pid);
+    qputenv("HOME", oldHome_);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+    if (display_) XCloseDisplay(display_);
+  }
+
+  ProcessId startProgram() {
+    const ProcessId pid = processes_.start(Program, LaunchRecord{});
+    if (pid) started_.push_back(pid);
+    return pid;
+  }
+
+  // Top-level windows of the program's class that are on screen.
+  std::vector<Window> shownWindows() {
+    std::vector<Window> found;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+      return found;
+    for (unsigned i = 0; i < count; ++i) {
+      XClassHint hint{nullptr, nullptr};
+      if (!XGetClassHint(display_, children[i], &hint)) continue;
+      const bool ours = hint.res_class && kiru::MainWindowClass == QString::fromUtf8(hint.res_class);
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+      if (ours && viewable(children[i])) found.push_back(children[i]);
+    }
+    XFree(children);
+    return found;
+  }
+
+  bool viewable(Window w) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
+  }
+
+  // True when `upper` is above `lower` among the root's children.
+  bool above(Window upper, Window lower) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+    int upperAt = -1, lowerAt = -1;
+    for (unsigned i = 0; i < count; ++i) {
+      if (children[i] == upper) upperAt = static_cast<int>(i);
+      if (children[i] == lower) lowerAt = static_cast<int>(i);
+    }
+    XFree(children);
+    return upperAt > lowerAt && lowerAt >= 0;
+  }
+
+  bool hasFocus(Window w) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == w;
+  }
+
+  QTemporaryDir root_;
+  Display* display_ = nullptr;
+  LinuxProcesses processes_{QString()};
+  std::vector<ProcessId> started_;
+  QByteArray oldHome_, oldRuntime_;
+};
+
+TEST_F(SingleInstanceX11, SecondStartRestoresAMinimisedFirstCopyAndShowsNothing) {
+  const ProcessId first = startProgram();
+  ASSERT_NE(first, 0);
+  ASSERT_TRUE(pollFor([&] { return shownWindows().size() == 1; }));
+  const Window main = shownWindows().front();
+  EXPECT_EQ(x11::findWindowOfClass(display_, kiru::MainWindowClass) != 0, true);
+
+  // Minimise it the way a window manager does (unmapped, iconic) and put
+  // another window over the place it had.
+  XUnmapWindow(display_, main);
+  const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1280, 1024,
+                                           0, 0, 0);
+  XMapRaised(display_, cover);
+  XSync(display_, False);
+  ASSERT_TRUE(pollFor([&] { return !viewable(main); }));
+
+  const ProcessId second = startProgram();
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(processes_.wait(second, 60000), WaitResult::Exited);
+  EXPECT_EQ(processes_.exitCode(second), 0);
+
+  EXPECT_TRUE(pollFor([&] { return viewable(main); })) << "not restored";
+  EXPECT_TRUE(pollFor([&] { return above(main, cover); })) << "not raised";
+  EXPECT_TRUE(pollFor([&] { return hasFocus(main); }, 20s)) << "not focused";
+  EXPECT_EQ(shownWindows(), std::vector<Window>{main});
+  EXPECT_TRUE(processes_.isRunning(first));
+  XDestroyWindow(display_, cover);
+}
+
+TEST_F(SingleInstanceX11, SecondStartWhileTheFirstHasNoWindowYetJustEnds) {
+  // Hold the lock as a first copy would before its window exists.
+  const QString lock = LinuxSingleInstance::lockPath(kiru::SingleInstanceName);
+  ASSERT_TRUE(lock.startsWith(root_.filePath("run")));
+  const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+  const ProcessId second = startProgram();
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(processes_.wait(second, 60000), WaitResult::Exited);
+  EXPECT_EQ(processes_.exitCode(second), 0);
+  EXPECT_TRUE(shownWindows().empty());
+  ::close(fd);
+}
+
+}  // namespace
