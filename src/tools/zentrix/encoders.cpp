@@ -99,7 +99,13 @@ av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const
   e->gop_size = std::max(12, int(std::lround(av_q2d(t.rate) * 2)));
   if (fmt->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   const bool fixedQuality = r.videoKbps <= 0 && r.qscale > 0;
-  if (r.videoKbps > 0) e->bit_rate = int64_t(r.videoKbps) * 1000;
+  if (r.videoKbps > 0) {
+    e->bit_rate = int64_t(r.videoKbps) * 1000;
+    // Keep close to the asked rate: small players have small buffers.
+    e->bit_rate_tolerance = int(std::min<int64_t>(e->bit_rate, INT32_MAX));
+    e->rc_buffer_size = int(std::min<int64_t>(e->bit_rate * 2, INT32_MAX));
+    e->rc_max_rate = e->bit_rate * 3 / 2;
+  }
   const AVCodecID id = choice.codec->id;
   if (id == AV_CODEC_ID_MPEG4) {
     // Simple Profile: no B-frames, no quarter-pel, no global motion.

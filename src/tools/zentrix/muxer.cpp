@@ -10,6 +10,7 @@ namespace kiru::zentrix {
 
 std::string writeProblem(int err) {
   if (err == AVERROR(ENOSPC) || err == AVERROR(EDQUOT)) return "Could not write the output: the disk is full";
+  if (err == AVERROR(EFBIG)) return "Could not write the output: the file grew too large for the destination";
   if (err == AVERROR(EACCES) || err == AVERROR(EPERM)) return "Could not write the output: permission denied";
   if (err == AVERROR(EROFS)) return "Could not write the output: the destination is read-only";
   if (err == AVERROR(ENOENT) || err == AVERROR(ENOTDIR)) return "Could not write the output: the folder does not exist";
@@ -73,21 +74,23 @@ void Muxer::checkWrite(int err) {
 int Muxer::encode(int stream, AVCodecContext* encoder, AVFrame* frame) {
   if (avcodec_send_frame(encoder, frame) < 0 && frame) throw Failure{"Could not encode a frame"};
   AVStream* st = context_->streams[stream];
+  av::PacketPtr packet = av::makePacket();
   int written = 0;
   for (;;) {
-    const int r = avcodec_receive_packet(encoder, packet_.get());
+    const int r = avcodec_receive_packet(encoder, packet.get());
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
     if (r < 0) throw Failure{"Could not encode a frame"};
     const bool video = encoder->codec_type == AVMEDIA_TYPE_VIDEO;
     // Video time bases are one frame; some encoders leave the duration out.
-    if (packet_->duration <= 0 && video) packet_->duration = 1;
-    av_packet_rescale_ts(packet_.get(), encoder->time_base, st->time_base);
-    packet_->stream_index = stream;
-    bytes_[video ? 0 : 1] += packet_->size;
+    if (packet->duration <= 0 && video) packet->duration = 1;
+    av_packet_rescale_ts(packet.get(), encoder->time_base, st->time_base);
+    packet->stream_index = stream;
+    std::lock_guard lock(writing_);
+    bytes_[video ? 0 : 1] += packet->size;
     if (video) ++frames_;
-    if (packet_->pts != AV_NOPTS_VALUE)
-      seconds_ = std::max(seconds_, (packet_->pts + packet_->duration) * av_q2d(st->time_base));
-    checkWrite(av_interleaved_write_frame(context_.get(), packet_.get()));
+    if (packet->pts != AV_NOPTS_VALUE)
+      seconds_ = std::max(seconds_, (packet->pts + packet->duration) * av_q2d(st->time_base));
+    checkWrite(av_interleaved_write_frame(context_.get(), packet.get()));
     ++written;
   }
   return written;
@@ -103,6 +106,7 @@ void Muxer::finish() {
 }
 
 void Muxer::reportProgress(bool force) {
+  std::lock_guard lock(writing_);
   const auto now = std::chrono::steady_clock::now();
   if (!force && now - lastReport_ < std::chrono::milliseconds(500)) return;
   lastReport_ = now;

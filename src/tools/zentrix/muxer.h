@@ -6,6 +6,7 @@
 #include "output_file.h"
 
 #include <chrono>
+#include <mutex>
 #include <string>
 
 namespace kiru::zentrix {
@@ -24,7 +25,8 @@ class Muxer {
   // Creates the file and writes the header. Throws Failure.
   void open(OutputFile& file);
   // Sends a frame (nullptr: flush) to the encoder of a stream and writes
-  // what comes out. Returns the number of packets written.
+  // what comes out. Returns the number of packets written. Streams may be
+  // encoded on different threads; writing is one at a time.
   int encode(int stream, AVCodecContext* encoder, AVFrame* frame);
   // Finishes the file. Throws Failure.
   void finish();
@@ -39,7 +41,7 @@ class Muxer {
   void checkWrite(int err);
 
   av::OutputPtr context_;
-  av::PacketPtr packet_ = av::makePacket();
+  std::mutex writing_;
   int64_t bytes_[2] = {0, 0};  // video, audio payload
   double seconds_ = 0;
   int64_t frames_ = 0;

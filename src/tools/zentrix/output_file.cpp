@@ -35,6 +35,7 @@ void installSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit then fails the write instead of killing the run
 }
 
 OutputFile::OutputFile(const std::string& path, const std::string& source, bool overwrite) : path_(path) {
@@ -42,6 +43,8 @@ OutputFile::OutputFile(const std::string& path, const std::string& source, bool 
   struct stat out {}, in {};
   if (::stat(path.c_str(), &out) == 0) {
     if (S_ISDIR(out.st_mode)) throw Failure{"Could not write the output: a folder has that name"};
+    // Never write into (and later remove) a device or a pipe.
+    if (!S_ISREG(out.st_mode)) throw Failure{"Could not write the output: it is not a regular file"};
     if (::stat(source.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
       throw Failure{"Could not write the output: it would replace the source"};
     if (!overwrite) throw Failure{"Could not write the output: the file exists already"};

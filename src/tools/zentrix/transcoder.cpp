@@ -6,6 +6,7 @@
 #include "muxer.h"
 #include "output_file.h"
 #include "picture_plan.h"
+#include "task_thread.h"
 #include "watchdog.h"
 
 extern "C" {
@@ -15,6 +16,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace kiru::zentrix {
@@ -73,6 +75,7 @@ class Run {
   void onVideoFrame(AVFrame* f);
   void onAudioFrame(AVFrame* f);
   void feedVideo(AVFrame* f, int64_t pts);
+  void processVideo(AVFrame* f);
   void buildVideoGraph(const AVFrame* f);
   void buildAudioGraph(const AVFrame* f);
   void drain(Lane& lane);
@@ -91,6 +94,9 @@ class Run {
   bool hasPending_ = false;
   int64_t lastTs_ = AV_NOPTS_VALUE;  // last decoded picture's timestamp
   bool damaged_ = false;
+  // The picture steps and the video encoder run here, beside the decoding.
+  // Declared last: it stops before the lanes it works on are destroyed.
+  std::unique_ptr<TaskThread> videoTasks_;
 };
 
 void Run::setUp() {
@@ -183,21 +189,29 @@ void Run::onVideoFrame(AVFrame* f) {
   if (!video_.finished) feedVideo(f, ts - originTs);
 }
 
+// Decides on the decoding side; the steps and the encoder take the frame
+// on the video thread.
 void Run::feedVideo(AVFrame* f, int64_t pts) {
   if (video_.lastInPts != AV_NOPTS_VALUE && pts <= video_.lastInPts) return;  // broken timestamps
   video_.lastInPts = pts;
-  if (!video_.graph || f->width != video_.width || f->height != video_.height || f->format != video_.format)
-    buildVideoGraph(f);
   const AVRational tb = video_.in->time_base;
   double duration = f->pkt_duration > 0 ? f->pkt_duration * av_q2d(tb) : 1.0 / av_q2d(plan_.rate);
   video_.end = std::max(video_.end, pts * av_q2d(tb) + duration);
-  f->pts = pts;
-  f->pict_type = AV_PICTURE_TYPE_NONE;
-  video_.graph->push(f);
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
+  av_frame_move_ref(frame.get(), f);
+  frame->pts = pts;
+  frame->pict_type = AV_PICTURE_TYPE_NONE;
   ++video_.fed;
-  drain(video_);
+  videoTasks_->post([this, frame] { processVideo(frame.get()); });
   // A still picture needs one frame only.
   if (muxer_.isPicture()) video_.finished = true;
+}
+
+void Run::processVideo(AVFrame* f) {
+  if (!video_.graph || f->width != video_.width || f->height != video_.height || f->format != video_.format)
+    buildVideoGraph(f);
+  video_.graph->push(f);
+  drain(video_);
 }
 
 void Run::buildVideoGraph(const AVFrame* f) {
@@ -301,9 +315,10 @@ void Run::go() {
   if (s_.duration > 0 && r_.start >= s_.duration) throw Failure{"Incorrect start: it lies beyond the end of the source"};
   setUp();
   seek();
+  if (video_.active) videoTasks_ = std::make_unique<TaskThread>(4);
   av::PacketPtr pkt = av::makePacket();
   AVFormatContext* fc = s_.format.get();
-  while (!allFinished()) {
+  while (!allFinished() && !(videoTasks_ && videoTasks_->failed())) {
     const int r = av_read_frame(fc, pkt.get());
     if (r < 0) {
       if (r != AVERROR_EOF) damaged_ = true;
@@ -322,8 +337,16 @@ void Run::go() {
       hasPending_ = false;
       feedVideo(pending_.get(), 0);
     }
-    finishLane(*lane);
-    muxer_.encode(lane->outIndex, lane->encoder.get(), nullptr);
+    auto finish = [this, lane] {
+      finishLane(*lane);
+      muxer_.encode(lane->outIndex, lane->encoder.get(), nullptr);
+    };
+    if (lane == &video_) {
+      videoTasks_->post(finish);
+      videoTasks_->finish();
+    } else {
+      finish();
+    }
   }
   if (video_.active ? video_.decoded == 0 : audio_.decoded == 0)
     throw Failure{video_.active ? "Unable to decode any picture from the source" : "Unable to decode any sound from the source"};
