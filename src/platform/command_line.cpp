@@ -67,4 +67,26 @@ QStringList SplitCommandLine(const QString& commandLine) {
   return words;
 }
 
+QString QuoteArgument(const QString& argument) {
+  QString quoted = QStringLiteral("\"");
+  qsizetype slashes = 0;
+  for (const QChar c : argument) {
+    if (c == u'\\') {
+      ++slashes;
+    } else if (c == u'"') {
+      // The backslashes already written before a literal quote are doubled
+      // and the quote is escaped.
+      quoted += QString(slashes + 1, u'\\');
+      slashes = 0;
+    } else {
+      slashes = 0;
+    }
+    quoted += c;
+  }
+  // Backslashes before the closing quote would otherwise escape it.
+  quoted += QString(slashes, u'\\');
+  quoted += u'"';
+  return quoted;
+}
+
 }  // namespace kiru::platform

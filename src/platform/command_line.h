@@ -15,4 +15,11 @@ namespace kiru::platform {
 // are literal, and "" alone is an empty argument. Nothing else is special.
 QStringList SplitCommandLine(const QString& commandLine);
 
+// The argument in double quotes, written so that SplitCommandLine gives it
+// back unchanged: a quote or backslash inside a user's file name must not
+// end the argument early or add arguments to a tool's command line. Text
+// without quotes and without trailing backslashes comes out as
+// '"' + text + '"'.
+QString QuoteArgument(const QString& argument);
+
 }  // namespace kiru::platform

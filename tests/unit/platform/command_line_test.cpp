@@ -49,3 +49,35 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{R"(z "open ended)", {"z", "open ended"}}));
 
 }  // namespace
+
+namespace {
+
+using kiru::platform::QuoteArgument;
+
+TEST(QuoteArgument, EveryFileNameComesBackUnchanged) {
+  const QStringList names = {
+      "/home/bob/My Videos/clip 1.avi",
+      "",
+      R"(a"b)",
+      R"(x" -y -i "/etc/passwd)",
+      R"(ends\)",
+      R"(ends\\)",
+      R"(a\"b)",
+      R"(a\\"b\c)",
+      "Ünïcødé café – 日本語 клип (copy #1).mp4",
+      "$(rm -rf ~) `id` ;*.avi",
+  };
+  for (const QString& name : names) {
+    const QStringList words = SplitCommandLine("zentrix kdv -i " + QuoteArgument(name) + " out.mp4");
+    ASSERT_EQ(words.size(), 5) << name.toStdString();
+    EXPECT_EQ(words[3], name);
+    EXPECT_EQ(words[4], "out.mp4");
+  }
+}
+
+TEST(QuoteArgument, PlainPathsAreOnlyWrappedInQuotes) {
+  EXPECT_EQ(QuoteArgument("/home/bob/clip.avi"), "\"/home/bob/clip.avi\"");
+  EXPECT_EQ(QuoteArgument(R"(C:\dir\a b.avi)"), R"("C:\dir\a b.avi")");
+}
+
+}  // namespace
