@@ -1,0 +1,50 @@
+// Recording stand-in for ForeignWindows: a test says from which look on the
+// player's window shows up, then reads what was adopted and which keys went
+// where. Nothing sleeps.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "platform/foreign_window.h"
+
+namespace kiru::fakes {
+
+class FakeForeignWindows : public platform::ForeignWindows {
+ public:
+  struct Look {
+    QString title;
+    platform::ProcessId pid = 0;
+  };
+  struct Adoption {
+    platform::ForeignWindowId window = 0;
+    QWidget* panel = nullptr;
+  };
+  struct KeySent {
+    platform::ForeignWindowId window = 0;
+    int keyCode = 0;
+  };
+
+  // The window the search finds from look number `appearsAtLook` on (counted
+  // over the fake's life, from 1); 0 = never.
+  platform::ForeignWindowId window = 0;
+  int appearsAtLook = 1;
+  bool adoptSucceeds = true;
+  bool keysDelivered = true;
+
+  std::vector<Look> looks;
+  int pauses = 0;
+  std::vector<Adoption> adoptions;
+  std::vector<platform::ForeignWindowId> releases;
+  std::vector<KeySent> keys;
+
+  platform::ForeignWindowId findWindow(const QString& title, platform::ProcessId pid) override;
+  bool adopt(platform::ForeignWindowId window, QWidget& panel) override;
+  void release(platform::ForeignWindowId window) override;
+  bool sendKey(platform::ForeignWindowId window, int keyCode) override;
+
+ protected:
+  void pauseBetweenLooks() override { ++pauses; }
+};
+
+}  // namespace kiru::fakes

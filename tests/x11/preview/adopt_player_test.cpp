@@ -1,0 +1,285 @@
+// The real player adopted into a real Qt panel under Xvfb: search, adoption,
+// keys, start second, unplayable files and timing without a sound device.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <unistd.h>
+
+#include "media/frame_counter.h"
+#include "platform/x11_foreign_window.h"
+#include "tools/tool_contract.h"
+#include "x11/preview/player_process.h"
+
+#include <X11/Xlib.h>
+
+using kiru::platform::ForeignWindowId;
+using kiru::test::PlayerProcess;
+
+namespace {
+
+const QString Title = QString::fromLatin1(kiru::tools::PlayerWindowTitle.data(),
+                                          kiru::tools::PlayerWindowTitle.size());
+constexpr int PauseKey = kiru::tools::PlayerPauseKey;
+constexpr int QuitKey = kiru::tools::PlayerQuitKey;
+constexpr int MainWindowLooks = 41;
+constexpr int ClipRate = 25;
+const QColor PanelColour(255, 0, 255);
+
+Display* display() {
+  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+Window parentOf(Window window) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display(), window, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent;
+}
+
+QRect geometryOf(Window window) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display(), window, &a)) return {};
+  return {a.x, a.y, a.width, a.height};
+}
+
+QImage grab(QWidget& panel) {
+  return panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(
+      QImage::Format_RGB32);
+}
+
+int pixelsOf(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+int brightPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) > 180;
+  return n;
+}
+
+// Where a 4:3 picture lies in the panel when scaled keeping its shape.
+QRect pictureArea(const QSize& panel) {
+  int w = panel.width(), h = (w * 3 + 2) / 4;
+  if (h > panel.height()) {
+    h = panel.height();
+    w = (h * 4 + 1) / 3;
+  }
+  return {(panel.width() - w) / 2, (panel.height() - h) / 2, w, h};
+}
+
+int frameCounter(QWidget& panel) {
+  const QImage image = grab(panel);
+  const QRect area = pictureArea(image.size());
+  return kiru::testmedia::readFrameCounterWith(
+      [&](int x, int y) { return qGray(image.pixel(area.x() + x, area.y() + y)); }, area.width(),
+      area.height());
+}
+
+}  // namespace
+
+class AdoptPlayerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void playsPausesAndQuitsInsidePanel();
+  void startsAtTheFrameOfTheStartSecond();
+  void searchFindsTheProcessJustStarted();
+  void unplayableSourceShowsMessage_data();
+  void unplayableSourceShowsMessage();
+  void playsInRealTimeWithoutSoundDevice();
+  void followsPanelSizeAndSurvivesPanel();
+
+ private:
+  ForeignWindowId startAndAdopt(PlayerProcess& player, const QString& source, int second = 0,
+                                const QStringList& environment = {});
+
+  QTemporaryDir dir_;
+  QString clip_;
+  std::unique_ptr<QWidget> host_;
+  QWidget* panel_ = nullptr;
+  std::unique_ptr<kiru::platform::X11ForeignWindows> windows_;
+};
+
+void AdoptPlayerTest::initTestCase() {
+  QVERIFY(dir_.isValid());
+  clip_ = dir_.filePath("counter.mp4");
+  QProcess gen;
+  gen.start(KIRU_TEST_BIN "/mediagen",
+            {"--duration", "10", "--size", "320x240", "--rate", QString::number(ClipRate),
+             "--gop", "25", clip_});
+  QVERIFY(gen.waitForFinished(60000));
+  QCOMPARE(gen.exitCode(), 0);
+  windows_ = std::make_unique<kiru::platform::X11ForeignWindows>();
+  QVERIFY(windows_->connected());
+}
+
+void AdoptPlayerTest::init() {
+  host_ = std::make_unique<QWidget>();
+  host_->resize(400, 300);
+  panel_ = new QWidget(host_.get());
+  panel_->setGeometry(20, 20, 263, 196);  // the main window's playpanel
+  QPalette palette = panel_->palette();
+  palette.setColor(QPalette::Window, PanelColour);
+  panel_->setPalette(palette);
+  panel_->setAutoFillBackground(true);
+  host_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
+}
+
+void AdoptPlayerTest::cleanup() { host_.reset(); }
+
+ForeignWindowId AdoptPlayerTest::startAndAdopt(PlayerProcess& player, const QString& source,
+                                               int second, const QStringList& environment) {
+  if (!player.play(source, second, environment)) return 0;
+  const ForeignWindowId window = windows_->waitForWindow(Title, player.pid(), MainWindowLooks);
+  if (!window || !windows_->adopt(window, *panel_)) return 0;
+  return window;
+}
+
+void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
+  PlayerProcess player;
+  const ForeignWindowId window = startAndAdopt(player, clip_);
+  QVERIFY(window);
+  QCOMPARE(parentOf(window), static_cast<Window>(panel_->winId()));
+  QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window), QRect(0, 0, 263, 196), 5000);
+
+  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) >= 0, 5000);
+  const int first = frameCounter(*panel_);
+  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) > first, 5000);
+  QCOMPARE(pixelsOf(grab(*panel_), PanelColour), 0);  // the picture covers the panel
+
+  QVERIFY(windows_->sendKey(window, PauseKey));
+  QTest::qWait(300);  // a picture already on its way may still land
+  const int paused = frameCounter(*panel_);
+  QVERIFY(paused >= 0);
+  QTest::qWait(700);
+  QCOMPARE(frameCounter(*panel_), paused);
+
+  QVERIFY(windows_->sendKey(window, PauseKey));
+  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) > paused, 5000);
+
+  QVERIFY(windows_->sendKey(window, QuitKey));
+  // The quit itself is measured in bench/preview; here only that it ends.
+  QCOMPARE(player.waitForExit(3000), 0);
+}
+
+void AdoptPlayerTest::startsAtTheFrameOfTheStartSecond() {
+  PlayerProcess player;
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  const ForeignWindowId window = startAndAdopt(player, clip_, 5);
+  QVERIFY(window);
+  QVERIFY(windows_->sendKey(window, PauseKey));
+  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) >= 0, 5000);
+  const int shown = frameCounter(*panel_);
+  const int atMost = 5 * ClipRate + static_cast<int>(sinceStart.elapsed() * ClipRate / 1000) + 1;
+  QVERIFY2(shown >= 5 * ClipRate && shown <= atMost,
+           qPrintable(QString("frame %1, expected %2..%3").arg(shown).arg(5 * ClipRate).arg(atMost)));
+}
+
+void AdoptPlayerTest::searchFindsTheProcessJustStarted() {
+  PlayerProcess other;
+  QVERIFY(other.play(clip_));
+  const ForeignWindowId otherWindow = windows_->waitForWindow(Title, other.pid(), MainWindowLooks);
+  QVERIFY(otherWindow);
+
+  PlayerProcess player;
+  QVERIFY(player.play(clip_));
+  const ForeignWindowId window = windows_->waitForWindow(Title, player.pid(), MainWindowLooks);
+  QVERIFY(window);
+  QVERIFY(window != otherWindow);
+  QCOMPARE(windows_->findWindow(Title, other.pid()), otherWindow);
+  QVERIFY(windows_->findWindow(Title, 0) != 0);
+
+  // A process without such a window: the search gives up after its looks.
+  QCOMPARE(windows_->waitForWindow(Title, getpid(), 3), ForeignWindowId(0));
+  QCOMPARE(windows_->waitForWindow("Preview ", player.pid(), 1), ForeignWindowId(0));
+}
+
+void AdoptPlayerTest::unplayableSourceShowsMessage_data() {
+  QTest::addColumn<QString>("source");
+  QTest::newRow("truncated mp4") << KIRU_SHARED_MEDIA "/TRUNCATED_bbb_prog_10s_no-moov.mp4";
+  QTest::newRow("not media") << KIRU_SOURCE_DIR "/CMakeLists.txt";
+  QTest::newRow("missing") << dir_.filePath("no such clip.mp4");
+  QTest::newRow("folder") << dir_.path();
+}
+
+void AdoptPlayerTest::unplayableSourceShowsMessage() {
+  QFETCH(QString, source);
+  PlayerProcess player;
+  const ForeignWindowId window = startAndAdopt(player, source);
+  QVERIFY(window);
+  QTRY_VERIFY_WITH_TIMEOUT(brightPixels(grab(*panel_)) > 50, 5000);  // the message's letters
+  QTest::qWait(500);
+  QVERIFY(player.running());
+  QVERIFY(windows_->sendKey(window, QuitKey));
+  QCOMPARE(player.waitForExit(3000), 0);
+}
+
+void AdoptPlayerTest::playsInRealTimeWithoutSoundDevice() {
+  const QString tracePath = dir_.filePath("trace.txt");
+  PlayerProcess player;
+  // A driver that does not exist stands for a machine without sound.
+  const ForeignWindowId window = startAndAdopt(
+      player, clip_, 0, {"SDL_AUDIODRIVER=no-such-driver", "KIRU_PREVIEW_TRACE=" + tracePath});
+  QVERIFY(window);
+  QTest::qWait(3000);
+  QVERIFY(windows_->sendKey(window, QuitKey));
+  QCOMPARE(player.waitForExit(3000), 0);
+
+  QFile trace(tracePath);
+  QVERIFY(trace.open(QIODevice::ReadOnly));
+  bool dummy = false;
+  QList<QByteArrayList> pictures;
+  while (!trace.atEnd()) {
+    const QByteArrayList f = trace.readLine().simplified().split(' ');
+    if (f.value(0) == "note" && f.mid(2).join(' ') == "audio dummy") dummy = true;
+    if (f.value(0) == "picture") pictures.append(f);
+  }
+  QVERIFY(dummy);
+  QVERIFY(pictures.size() > 20);
+  const double wall = (pictures.last()[1].toLongLong() - pictures.first()[1].toLongLong()) / 1e9;
+  const double played = pictures.last()[2].toDouble() - pictures.first()[2].toDouble();
+  // The sound clock is in charge: pictures follow it, and it runs in real time.
+  QVERIFY2(played > wall * 0.9 && played < wall * 1.1,
+           qPrintable(QString("played %1 s in %2 s").arg(played).arg(wall)));
+}
+
+void AdoptPlayerTest::followsPanelSizeAndSurvivesPanel() {
+  PlayerProcess player;
+  const ForeignWindowId window = startAndAdopt(player, clip_);
+  QVERIFY(window);
+  panel_->resize(300, 225);
+  QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window), QRect(0, 0, 300, 225), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) >= 0, 5000);
+  QCOMPARE(pixelsOf(grab(*panel_), PanelColour), 0);
+
+  delete panel_;  // the window goes back to the desktop, not down with the panel
+  panel_ = nullptr;
+  QTRY_COMPARE_WITH_TIMEOUT(parentOf(window), DefaultRootWindow(display()), 5000);
+  QTest::qWait(500);
+  QVERIFY(player.running());
+  QVERIFY(windows_->sendKey(window, QuitKey));
+  QCOMPARE(player.waitForExit(3000), 0);
+}
+
+QTEST_MAIN(AdoptPlayerTest)
+#include "adopt_player_test.moc"
