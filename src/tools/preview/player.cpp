@@ -14,6 +14,7 @@ namespace kiru::preview {
 namespace {
 constexpr std::size_t QueuedPictures = 4;
 constexpr int IdleWaitMs = 50;
+constexpr int StartingWaitMs = 2;  // first picture shown, sound device still opening
 }  // namespace
 
 Player::Player(PlayerArgs args) : args_(std::move(args)) {}
@@ -97,7 +98,6 @@ bool Player::openSource(std::string& error) {
   }
   if (audio_) {
     clock_ = audio_.get();
-    if (audio_->onDummyDevice()) trace_.note("audio dummy");
   } else {
     wallClock_ = std::make_unique<WallClock>(start);
     clock_ = wallClock_.get();
@@ -116,6 +116,7 @@ void Player::startPipeline() {
     });
   }
   input_->start(*buffer_);
+  if (audio_) audio_->beginOpeningDevice();
 }
 
 void Player::stopPipeline() {
@@ -172,13 +173,27 @@ void Player::togglePause() {
 }
 
 void Player::tryStart() {
-  if (video_) {
-    if (frames_->size() == 0 && !frames_->drained()) return;
-    if (frames_->size() > 0) window_.showPicture(frames_->pop().frame);
+  if (!firstShown_) {
+    if (video_) {
+      if (frames_->size() == 0 && !frames_->drained()) return;
+      if (frames_->size() > 0) window_.showPicture(frames_->pop().frame);
+    }
+    // Without video the dark picture shown at the start stays.
+    firstShown_ = true;
+    trace_.firstPicture();
   }
-  // Without video the dark picture shown at the start stays.
+  if (audio_) {
+    if (!audio_->deviceSettled()) return;  // the clock starts with the sound
+    std::string error;
+    if (!audio_->finishOpeningDevice(error)) {
+      // Not even the dummy driver: silent, on the wall clock.
+      std::fprintf(stderr, "preview: no sound: %s\n", error.c_str());
+      buffer_->closeLane(Lane::Audio);
+    } else if (audio_->onDummyDevice()) {
+      trace_.note("audio dummy");
+    }
+  }
   started_ = true;
-  trace_.firstPicture();
   if (!paused_) clock_->setPaused(false);
 }
 
@@ -200,6 +215,7 @@ void Player::presentDue() {
 }
 
 int Player::millisecondsToWait() const {
+  if (firstShown_ && !started_) return StartingWaitMs;
   if (!playable_ || !started_ || paused_) return IdleWaitMs;
   double pts = 0.0;
   if (!frames_->ptsAt(0, pts)) return IdleWaitMs;  // a new picture posts an event
