@@ -57,7 +57,11 @@ int Player::run() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, millisecondsToWait())) {
       do {
-        if (!handle(event)) return 0;
+        if (!handle(event)) {
+          // Gone from the screen (and the adopting panel) before the teardown.
+          SDL_HideWindow(window_.window());
+          return 0;
+        }
       } while (SDL_PollEvent(&event));
     }
     if (!playable_) continue;
@@ -77,6 +81,7 @@ bool Player::openSource(std::string& error) {
                                            input_->videoStream() != nullptr);
   std::string partError;
   if (input_->videoStream()) {
+    window_.setQuarterTurns(input_->videoQuarterTurns());
     video_ = std::make_unique<VideoDecoder>(*input_, start);
     if (!video_->open(partError)) {
       std::fprintf(stderr, "preview: %s\n", partError.c_str());
