@@ -13,6 +13,7 @@
 #include "auxwin/log_window.h"
 #include "jobs/job_list.h"
 #include "platform/platform.h"
+#include "profiles/profile_library.h"
 #include "skin/combo_box.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
@@ -44,21 +45,6 @@ QComboBox* MakeChoice(QWidget* parent, const char* name, QRect place, const QStr
   return box;
 }
 
-const QStringList BuiltInProfiles = {
-    QStringLiteral("dEdo MPEG-4 320x240 (*.mp4)"),
-    QStringLiteral("dEdo MPEG-4 Mini 320x240 (*.mp4)"),
-    QStringLiteral("dEdo MPEG-4 640x480 (*.mp4)"),
-    QStringLiteral("dEdo nano MPEG-4 320x240 (*.mp4)"),
-    QStringLiteral("dEdo nano MPEG-4 Mini 320x240 (*.mp4)"),
-    QStringLiteral("dEdo nano MPEG-4 640x480 (*.mp4)"),
-    QStringLiteral("dEdo touch MPEG-4 (*.mp4)"),
-    QStringLiteral("dEdo touch MPEG-4 480P (*.mp4)"),
-    QStringLiteral("dEdo touch MPEG-4 Wide Screen (*.mp4)"),
-    QStringLiteral("dEdo touch MPEG-4 320x240 (*.mp4)"),
-    QStringLiteral("dEdo Video2 For TV (*.mp4)"),
-    QStringLiteral("Custom dEdo Video (*.mp4)"),
-};
-
 const QStringList QualityLevels = {QStringLiteral("High"), QStringLiteral("Normal"), QStringLiteral("Low")};
 
 const QStringList AfterDoneActions = {QStringLiteral("No Action"), QStringLiteral("Browse Output"),
@@ -68,7 +54,8 @@ const QStringList AfterDoneActions = {QStringLiteral("No Action"), QStringLitera
 }  // namespace
 
 TForm1::TForm1(platform::Platform& platform, const WorkingFolders& folders, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), platform_(platform), folders_(folders) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), platform_(platform), folders_(folders),
+      toolChannels_(CreateToolChannels(platform.processes)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(ApplicationTitle);
   setWindowIcon(skin::AppIcon(32));
@@ -93,7 +80,7 @@ TForm1::TForm1(platform::Platform& platform, const WorkingFolders& folders, QWid
   logFrm_ = std::make_unique<TlogFrm>();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { SaveDestinationHistory(); }
 
 void TForm1::createFrame() {
   suiImagePanel1 = new skin::ImagePanel(this);
@@ -170,7 +157,7 @@ void TForm1::createJobList() {
 
 void TForm1::createSettings() {
   Label10 = MakeLabel(suiImagePanel1, "Label10", QStringLiteral("Profile:"), {16, 468});
-  profileBox = MakeChoice(suiImagePanel1, "profileBox", {58, 464, 208, 21}, BuiltInProfiles);
+  profileBox = MakeChoice(suiImagePanel1, "profileBox", {58, 464, 208, 21}, profiles::BuiltInProfileNames());
   profileBox->setMaxVisibleItems(20);
   profileBox->setCurrentIndex(0);
 
@@ -287,12 +274,15 @@ void TForm1::connectHandlers() {
   // Job list
 
   // Adding sources
+  setUpAdding();
 
   // List editing
 
   // Profiles
+  setUpProfiles();
 
   // Destination
+  setUpDestination();
 
   // Batch
 

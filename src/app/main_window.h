@@ -8,8 +8,10 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/tool_channels.h"
 #include "app/working_folders.h"
 #include "jobs/start_record.h"
+#include "output/destination_history.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
 
@@ -100,6 +102,7 @@ class TForm1 : public QWidget {
   // ---- Services and folders ----
   platform::Platform& platform() const { return platform_; }
   const WorkingFolders& folders() const { return folders_; }
+  const ToolChannels& toolChannels() const { return toolChannels_; }
 
   // ---- Frame (src/app) ----
   void minBtnClick();
@@ -114,12 +117,41 @@ class TForm1 : public QWidget {
   QList<jobs::JobRow*> SelectedJobs();
 
   // ---- Adding sources (src/jobs/adding*) ----
+  void addButtonClick();
+  // Probes one file with the encoder tool and, when it is accepted, appends
+  // its row and job; profileIni holds the profile shown in profileBox.
+  void AddSource(const QString& file, const QString& profileIni);
+  // Files and folders dropped on the list or its panel, in drop order.
+  void AddDroppedFiles(const QStringList& paths);
+  // Where the probe's rejection notice and the confirmation boxes stand.
+  QPoint NoticePosition() const;
 
   // ---- List editing (src/jobs) ----
 
   // ---- Profiles (src/profiles) ----
+  // ConfigIni for the built-in positions, UserProfileIni above them.
+  QString ProfileIniFor(int position) const;
+  void profileBoxSelect(int index);
+  void VQualityBtnSelect(int index);
+  void AQualityBtnSelect(int index);
 
   // ---- Destination (src/output) ----
+  void LoadDestinationHistory();
+  void SaveDestinationHistory();
+  // Makes the field name an existing folder, silently (UserDir at worst).
+  void EnsureDestination();
+  // OutputPath of the selected jobs := the field's folder + their Destination.
+  void RetargetSelectedJobs();
+  // The absolute folder the field's text names (relative texts under UserDir).
+  QString DestinationFolder() const;
+  void pathdirKeyPress();  // Enter
+  void pathdirKeyUp(int key);
+  void pathdirExit();
+  void pathdirMouseUp();
+  void browseBtnClick();
+  void OpenBtnClick();
+  output::DestinationHistory DestinationHistory;
+  QString LastDestinationText;
 
   // ---- Batch (src/convert) ----
 
@@ -147,9 +179,14 @@ class TForm1 : public QWidget {
   // Connects each control's signals to its handler; every subsystem has its
   // block in main_window.cpp.
   void connectHandlers();
+  void setUpAdding();
+  void setUpProfiles();
+  void setUpDestination();
+  void RefuseDestination();
 
   platform::Platform& platform_;
   WorkingFolders folders_;
+  ToolChannels toolChannels_;
   std::unique_ptr<TlogFrm> logFrm_;
   TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
 };

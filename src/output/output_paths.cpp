@@ -81,7 +81,7 @@ QString MakeUniqueOutputPath(platform::FileSystem& fs, const QString& path, cons
 }
 
 QString ResolveDestination(const QString& text, const QString& home, const QString& userDir) {
-  if (text == u'~') return home;
+  if (text == u'~' || text == QStringLiteral("~/")) return home;
   if (text.startsWith(QStringLiteral("~/"))) return JoinOutputPath(home, text.mid(2));
   if (text.startsWith(u'/')) return text;
   return JoinOutputPath(userDir, text);

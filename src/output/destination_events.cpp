@@ -1,0 +1,43 @@
+#include "output/destination_events.h"
+
+#include "app/main_window.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace kiru::output {
+
+bool DestinationFieldEvents::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        form_->pathdirKeyPress();
+        return true;
+      }
+      break;
+    }
+    case QEvent::KeyRelease: {
+      // Holding a key down repeats the press only; one release ends it.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (!key->isAutoRepeat()) form_->pathdirKeyUp(key->key());
+      break;
+    }
+    case QEvent::FocusOut: {
+      // Leaving the field means another control of the window took the
+      // focus; a box or another window coming up is no leaving.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        form_->pathdirExit();
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      form_->pathdirMouseUp();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kiru::output

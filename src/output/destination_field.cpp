@@ -1,0 +1,154 @@
+// The destination field `pathdir` with its history, Browse and Open, and the
+// rule that keeps it naming an existing folder.
+#include "app/app_identity.h"
+#include "app/main_window.h"
+#include "jobs/job_list.h"
+#include "output/destination_events.h"
+#include "output/output_paths.h"
+#include "platform/platform.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+namespace kiru {
+
+namespace {
+
+const QString NotValidText =
+    QStringLiteral("Destination folder is not valid.\r\n\r\nPlease input another folder.");
+const QString CreateFolderText = QStringLiteral("Create a new folder? ");
+const QString BrowseTitle = QStringLiteral("Please select a folder:");
+
+}  // namespace
+
+void TForm1::setUpDestination() {
+  pathdir->installEventFilter(new output::DestinationFieldEvents(this, pathdir));
+  connect(browseBtn, &QAbstractButton::clicked, this, &TForm1::browseBtnClick);
+  connect(OpenBtn, &QAbstractButton::clicked, this, &TForm1::OpenBtnClick);
+  LoadDestinationHistory();
+}
+
+QString TForm1::DestinationFolder() const {
+  return output::ResolveDestination(pathdir->text(), folders().homeDir, folders().userDir);
+}
+
+QPoint TForm1::NoticePosition() const { return frameGeometry().topLeft() + QPoint(310, 150); }
+
+void TForm1::LoadDestinationHistory() {
+  pathdir->setText(output::DefaultDestination(folders().homeDir));
+  DestinationHistory.Clear();
+  if (!QFile::exists(folders().destinationIni))
+    DestinationHistory.SaveTo(folders().destinationIni);  // created empty
+  DestinationHistory.LoadFrom(folders().destinationIni);
+  DestinationHistory.Add(pathdir->text());
+}
+
+void TForm1::SaveDestinationHistory() {
+  DestinationHistory.SaveTo(folders().destinationIni);
+  DestinationHistory.Clear();
+}
+
+void TForm1::EnsureDestination() {
+  const QString text = pathdir->text();
+  const QString ensured =
+      output::EnsuredDestination(platform().fileSystem, text, folders().homeDir, folders().userDir);
+  if (ensured != text) pathdir->setText(ensured);
+}
+
+void TForm1::RetargetSelectedJobs() {
+  const QString folder = DestinationFolder();
+  for (jobs::JobRow* row : SelectedJobs()) {
+    // A name that would pass the path's room loses the end of its stem, not
+    // its extension; the list shows the name the output really gets.
+    const QString path =
+        output::FitOutputPath(output::JoinOutputPath(folder, row->text(jobs::ColDestination)));
+    row->record.OutputPath = path;
+    row->setText(jobs::ColDestination, output::FileNamePart(path));
+  }
+}
+
+void TForm1::pathdirMouseUp() {
+  platform().fileSystem.setCurrentFolder(folders().userDir);
+  pathdir->selectAll();
+  LastDestinationText = pathdir->text();
+}
+
+void TForm1::pathdirKeyPress() {
+  platform::FileSystem& fs = platform().fileSystem;
+  const QString text = pathdir->text();
+  if (!text.startsWith(u'/')) {
+    pathdir->setText(output::ResolveDestination(text, folders().homeDir, folders().userDir));
+  } else if (!fs.setCurrentFolder(folders().homeDir)) {
+    RefuseDestination();
+    return;
+  }
+  const QString folder = pathdir->text();
+  if (!fs.folderExists(folder)) {
+    const auto answer = platform().dialogs.confirm(
+        QStringLiteral("Confirm"), CreateFolderText,
+        platform::DialogButton::Yes | platform::DialogButton::No, NoticePosition());
+    if (answer != platform::DialogButton::Yes) {
+      pathdir->setText(LastDestinationText);
+      return;
+    }
+    if (!fs.createFolder(folder) && !fs.folderExists(folder)) {
+      RefuseDestination();
+      return;
+    }
+  }
+  RetargetSelectedJobs();
+}
+
+void TForm1::RefuseDestination() {
+  platform().dialogs.message(ApplicationTitle, NotValidText);
+  pathdir->setText(LastDestinationText);
+  browseBtnClick();
+}
+
+void TForm1::pathdirKeyUp(int key) {
+  switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Delete:
+      return;
+    default:
+      break;
+  }
+  const int caret = pathdir->hasSelectedText() ? pathdir->selectionStart() : pathdir->cursorPosition();
+  const QString proposal = DestinationHistory.CompletionFor(pathdir->text().left(caret));
+  if (proposal.isEmpty()) return;
+  pathdir->setText(proposal);
+  pathdir->setSelection(caret, int(proposal.size()) - caret);
+}
+
+void TForm1::pathdirExit() {
+  const QString text = pathdir->text();
+  if (output::NamesExistingFolder(platform().fileSystem, text, folders().homeDir, folders().userDir))
+    DestinationHistory.Add(text);
+  else
+    pathdir->setText(LastDestinationText);
+}
+
+void TForm1::browseBtnClick() {
+  platform::FileSystem& fs = platform().fileSystem;
+  const QString current = DestinationFolder();
+  QString chosen = platform().dialogs.browseFolder(
+      BrowseTitle, fs.folderExists(current) ? current : folders().homeDir);
+  while (chosen.size() > 1 && chosen.endsWith(u'/')) chosen.chop(1);
+  if (chosen.isEmpty() || !fs.folderExists(chosen)) return;
+  pathdir->setText(chosen);
+  DestinationHistory.Add(chosen);
+  RetargetSelectedJobs();
+}
+
+void TForm1::OpenBtnClick() {
+  const QString folder = DestinationFolder();
+  if (platform().fileSystem.folderExists(folder)) platform().shell.open(folder);
+}
+
+}  // namespace kiru

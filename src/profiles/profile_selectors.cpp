@@ -1,0 +1,68 @@
+// The profile selector and the two quality selectors of the main window:
+// choosing one rewrites the selected jobs from the profile library.
+#include "app/main_window.h"
+#include "jobs/job_list.h"
+#include "output/output_paths.h"
+#include "platform/platform.h"
+#include "profiles/private_profile.h"
+#include "profiles/profile_jobs.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace kiru {
+
+void TForm1::setUpProfiles() {
+  const QSignalBlocker quiet(profileBox);
+  profileBox->clear();
+  profileBox->addItems(profiles::BuiltInProfileNames());
+  profileBox->addItems(profiles::ReadSectionNames(folders().userProfileIni));
+  profileBox->setCurrentIndex(0);
+  // activated: the user's choice only; a program step setting a selector
+  // never runs its handler.
+  connect(profileBox, &QComboBox::activated, this, &TForm1::profileBoxSelect);
+  connect(VQualityBtn, &QComboBox::activated, this, &TForm1::VQualityBtnSelect);
+  connect(AQualityBtn, &QComboBox::activated, this, &TForm1::AQualityBtnSelect);
+}
+
+QString TForm1::ProfileIniFor(int position) const {
+  return profiles::ProfileIniFor(position, folders().configIni, folders().userProfileIni);
+}
+
+void TForm1::profileBoxSelect(int index) {
+  const QList<jobs::JobRow*> rows = SelectedJobs();
+  if (rows.isEmpty()) return;
+  const QString name = profileBox->itemText(index);
+  const QString ini = ProfileIniFor(index);
+  for (jobs::JobRow* row : rows) {
+    profiles::FillJobFromProfile(row->record, name, ini, profiles::LevelAt(VQualityBtn->currentIndex()),
+                                 profiles::LevelAt(AQualityBtn->currentIndex()));
+    EnsureDestination();
+    const QString ext = row->record.OutputExt;
+    const QString path = output::MakeUniqueOutputPath(
+        platform().fileSystem,
+        output::JoinOutputPath(DestinationFolder(), output::WithOutputExt(row->caption(), ext)), ext);
+    row->setText(jobs::ColDestination, output::FileNamePart(path));
+    row->record.OutputPath = path;
+  }
+  VQualityBtnSelect(VQualityBtn->currentIndex());
+  AQualityBtnSelect(AQualityBtn->currentIndex());
+}
+
+void TForm1::VQualityBtnSelect(int index) {
+  const QList<jobs::JobRow*> rows = SelectedJobs();
+  if (rows.isEmpty()) return;
+  const QString rate = profiles::ReadVideoBitRate(ProfileIniFor(profileBox->currentIndex()),
+                                                  profileBox->currentText(), profiles::LevelAt(index));
+  for (jobs::JobRow* row : rows) row->record.VideoBitRate = rate;
+}
+
+void TForm1::AQualityBtnSelect(int index) {
+  const QList<jobs::JobRow*> rows = SelectedJobs();
+  if (rows.isEmpty()) return;
+  const QString rate = profiles::ReadAudioBitRate(ProfileIniFor(profileBox->currentIndex()),
+                                                  profileBox->currentText(), profiles::LevelAt(index));
+  for (jobs::JobRow* row : rows) row->record.AudioBitRate = rate;
+}
+
+}  // namespace kiru

@@ -1,0 +1,265 @@
+// Adding sources through the Add button and by dropping files, with the
+// encoder's probe scripted on the fake platform.
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include "auxwin/log_window.h"
+#include "widgets/adding/form_fixture.h"
+
+using namespace kiru;
+using fakes::DialogCall;
+using platform::DialogButton;
+
+namespace {
+
+constexpr qint64 MiB = 1048576;
+
+const QByteArray ClipProbe =
+    "Input #0, avi, from '/v/clip.avi':\n  Duration: 00:01:23.45, start: 0.000000\n"
+    "Resolution:  720x 576\n";
+
+QString RejectText(const QString& path) {
+  return QStringLiteral("Video or audio file: \"") + path +
+         QStringLiteral("\"  is not valid and fails to load. ");
+}
+
+}  // namespace
+
+class AddingTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<testing::FormFixture> f_;
+
+  void probe(const QString& match, const QByteArray& output) {
+    f_->fake.processes.script({match, {output}, 0});
+  }
+  QStringList rowTexts(int index) const {
+    QStringList texts;
+    for (int c = 0; c < 5; ++c) texts << f_->form->listview->row(index)->text(c);
+    return texts;
+  }
+
+ private slots:
+  void init() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    f_ = std::make_unique<testing::FormFixture>();
+    f_->fake.fileSystem.addFolderTree(QStringLiteral("/home/bob/KIRU"));
+    f_->make();
+  }
+  void cleanup() { f_.reset(); }
+
+  void addedFileBecomesReadyRowAndJob() {
+    f_->fake.fileSystem.addFile(QStringLiteral("/v/clip.avi"), 1536 * MiB);
+    f_->fake.dialogs.fileAnswers.push_back({QStringLiteral("/v/clip.avi")});
+    probe(QStringLiteral("clip.avi"), ClipProbe);
+    TForm1& form = *f_->form;
+    QVERIFY(!form.trimBtn->isEnabled());
+
+    form.addButtonClick();
+
+    const DialogCall& open = f_->fake.dialogs.calls.at(0);
+    QCOMPARE(open.kind, DialogCall::Kind::OpenFiles);
+    QVERIFY(open.multiple);
+    QCOMPARE(f_->fake.dialogs.calls.size(), size_t(1));  // no box
+    QCOMPARE(f_->fake.processes.starts.at(0).commandLine,
+             QStringLiteral("zentrix kdv -y -i \"/v/clip.avi\" -t 0.001  \"") + f_->folders.appDir +
+                 QStringLiteral("/inadd.wmv\""));
+    QCOMPARE(f_->fake.processes.starts.at(0).launch.standardOutput,
+             form.toolChannels().ProbeLaunch.standardOutput);
+    QVERIFY(form.logFrm()->text().contains(QStringLiteral("Duration: 00:01:23.45")));
+
+    QCOMPARE(form.listview->count(), 1);
+    QVERIFY(form.listview->isVisibleTo(&form));
+    QCOMPARE(rowTexts(0), QStringList({"clip.avi", "1,536 MB", "00:01:23", "clip.mp4", "ready"}));
+    const jobs::TStartRecord& job = form.listview->row(0)->record;
+    QCOMPARE(job.SourcePath, QStringLiteral("/v/clip.avi"));
+    QCOMPARE(job.SourceDuration, QStringLiteral("00:01:23"));
+    QCOMPARE(job.StartTime, QStringLiteral("00:00:00"));
+    QCOMPARE(job.ClipLength, QStringLiteral("00:01:23"));
+    QCOMPARE(job.SourceWidth, 720);
+    QCOMPARE(job.SourceHeight, 576);
+    QCOMPARE(job.ProfileName.text(), QStringLiteral("dEdo MPEG-4 320x240 (*.mp4)"));
+    QCOMPARE(job.OutputExt.text(), QStringLiteral(".mp4"));
+    QCOMPARE(job.VideoSize.text(), QStringLiteral("320*240"));
+    QCOMPARE(job.VideoCodec.text(), QStringLiteral("mpeg4"));
+    QCOMPARE(job.VideoBitRate.text(), QStringLiteral("512 kbps"));  // Normal
+    QCOMPARE(job.AudioBitRate.text(), QStringLiteral("128 kbps"));
+    QCOMPARE(job.OutputPath.text(), QStringLiteral("/home/bob/KIRU/clip.mp4"));
+    QCOMPARE(job.ZoomMode, 1);
+    QVERIFY(job.CropTop.isEmpty() && job.CropLeft.isEmpty() && job.CropRight.isEmpty() &&
+            job.CropBottom.isEmpty());
+    QCOMPARE(job.Volume, 100);
+    for (QWidget* w : {static_cast<QWidget*>(form.trimBtn), static_cast<QWidget*>(form.CropBtn),
+                       static_cast<QWidget*>(form.effectBtn), static_cast<QWidget*>(form.startButton),
+                       static_cast<QWidget*>(form.previewBtn)})
+      QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+  }
+
+  void namesStepOverExistingOutputs() {
+    f_->fake.fileSystem.addFile(QStringLiteral("/home/bob/KIRU/clip.mp4"));
+    f_->fake.fileSystem.addFile(QStringLiteral("/home/bob/KIRU/clip(new).mp4"));
+    f_->fake.fileSystem.addFile(QStringLiteral("/home/bob/KIRU/my.mp4.mp4"));
+    probe(QStringLiteral("clip.avi"), ClipProbe);
+    probe(QStringLiteral("my.mp4.avi"), ClipProbe);
+    const QString ini = f_->form->ProfileIniFor(0);
+    f_->form->AddSource(QStringLiteral("/v/clip.avi"), ini);
+    f_->form->AddSource(QStringLiteral("/v/my.mp4.avi"), ini);
+    QCOMPARE(f_->form->listview->row(0)->text(jobs::ColDestination), QStringLiteral("clip(new)(new).mp4"));
+    QCOMPARE(f_->form->listview->row(1)->text(jobs::ColDestination), QStringLiteral("my.mp4(new).mp4"));
+    QCOMPARE(f_->form->listview->row(1)->record.OutputPath.text(),
+             QStringLiteral("/home/bob/KIRU/my.mp4(new).mp4"));
+  }
+
+  void rejectedFilesGetTheNoticeAndNoRow_data() {
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("no duration") << QByteArray("Input #0, matroska\n");
+    QTest::newRow("zero duration") << QByteArray("Duration: 00:00:00.04, start: 0\n");
+    QTest::newRow("unsupported") << QByteArray("Duration: 00:00:08.00\nUnsupported codec\n");
+    QTest::newRow("unknown") << QByteArray("Unknown format\n");
+  }
+  void rejectedFilesGetTheNoticeAndNoRow() {
+    QFETCH(QByteArray, output);
+    probe(QStringLiteral("one.avi"), ClipProbe);
+    probe(QStringLiteral("two.avi"), output);
+    probe(QStringLiteral("three.avi"), ClipProbe);
+    f_->fake.dialogs.fileAnswers.push_back(
+        {QStringLiteral("/v/one.avi"), QStringLiteral("/v/two.avi"), QStringLiteral("/v/three.avi")});
+    f_->form->addButtonClick();
+
+    QCOMPARE(f_->form->listview->count(), 2);
+    QCOMPARE(f_->form->listview->row(0)->caption(), QStringLiteral("one.avi"));
+    QCOMPARE(f_->form->listview->row(1)->caption(), QStringLiteral("three.avi"));
+    const DialogCall& box = f_->fake.dialogs.calls.at(1);
+    QCOMPARE(box.kind, DialogCall::Kind::Ask);
+    QCOMPARE(box.caption, QStringLiteral("Information"));
+    QCOMPARE(box.text, RejectText(QStringLiteral("/v/two.avi")));
+    QCOMPARE(box.icon, platform::DialogIcon::Information);
+    QCOMPARE(box.buttons, platform::DialogButtons(DialogButton::Yes));
+    QCOMPARE(box.topLeft, std::optional<QPoint>(f_->form->frameGeometry().topLeft() + QPoint(310, 150)));
+  }
+
+  void silentProbeAndToolThatWontStart() {
+    probe(QStringLiteral("quiet.mkv"), QByteArray());
+    fakes::FakeProcesses::Script broken;
+    broken.match = QStringLiteral("broken.mkv");
+    broken.fails = true;
+    f_->fake.processes.script(broken);
+    const QString ini = f_->form->ProfileIniFor(0);
+    f_->form->AddSource(QStringLiteral("/v/quiet.mkv"), ini);
+    f_->form->AddSource(QStringLiteral("/v/broken.mkv"), ini);
+
+    QCOMPARE(f_->form->listview->count(), 1);
+    QCOMPARE(rowTexts(0), QStringList({"quiet.mkv", " MB", "--:--:--", "quiet.mp4", "ready"}));
+    QCOMPARE(f_->form->listview->row(0)->record.ClipLength, QStringLiteral("--:--:--"));
+    QVERIFY(!f_->form->logFrm()->text().contains(QStringLiteral("quiet")));
+    QCOMPARE(f_->fake.dialogs.texts(),
+             QStringList({"Video or audio file: broken.mkv  is not valid and fails to load."}));
+    QCOMPARE(f_->fake.dialogs.last().caption, QStringLiteral("KIRU dEdo Video Converter"));
+  }
+
+  void userProfileWithSourceSize() {
+    {
+      QFile ini(f_->folders.userProfileIni);
+      QVERIFY(ini.open(QIODevice::WriteOnly));
+      ini.write("[Mine (*.avi)]\r\nVideoSize=Auto\r\nVBRN=700 kbps\r\n"
+                "[dEdo MPEG-4 320x240 (*.mp4)]\r\nVBRN=1 kbps\r\n");
+    }
+    f_->make();  // the list reads the user profiles at start-up
+    QCOMPARE(f_->form->profileBox->count(), 14);
+    QCOMPARE(f_->form->profileBox->itemText(12), QStringLiteral("Mine (*.avi)"));
+    QCOMPARE(f_->form->profileBox->currentIndex(), 0);
+    f_->form->profileBox->setCurrentIndex(12);
+    probe(QStringLiteral("pal.mpg"), ClipProbe);
+    f_->fake.dialogs.fileAnswers.push_back({QStringLiteral("/v/pal.mpg")});
+    f_->form->addButtonClick();
+    const jobs::TStartRecord& job = f_->form->listview->row(0)->record;
+    QCOMPARE(job.VideoSize.text(), QStringLiteral("720x576"));
+    QCOMPARE(job.VideoBitRate.text(), QStringLiteral("700 kbps"));
+    QCOMPARE(job.FrameRate.text(), QStringLiteral("Auto"));
+    QCOMPARE(job.OutputPath.text(), QStringLiteral("/home/bob/KIRU/pal.avi"));
+
+    // The same name in the built-in library is the built-in profile.
+    f_->form->profileBox->setCurrentIndex(0);
+    probe(QStringLiteral("b.mpg"), QByteArray());
+    f_->form->AddSource(QStringLiteral("/v/b.mpg"), f_->form->ProfileIniFor(0));
+    QCOMPARE(f_->form->listview->row(1)->record.VideoSize.text(), QStringLiteral("320*240"));
+    QCOMPARE(f_->form->listview->row(1)->record.VideoBitRate.text(), QStringLiteral("512 kbps"));
+  }
+
+  void missingDestinationFallsBackToUserDir() {
+    f_->form->pathdir->setText(QStringLiteral("/home/bob/Work/Out"));
+    probe(QStringLiteral("clip.avi"), ClipProbe);
+    f_->form->AddSource(QStringLiteral("/v/clip.avi"), f_->form->ProfileIniFor(0));
+    QCOMPARE(f_->form->pathdir->text(), f_->folders.userDir);
+    QCOMPARE(f_->form->listview->row(0)->record.OutputPath.text(), f_->folders.userDir + "/clip.mp4");
+    QVERIFY(f_->fake.dialogs.calls.empty());
+  }
+
+  void startStaysOffDuringABatch() {
+    f_->form->Timer1->start();
+    probe(QStringLiteral("clip.avi"), ClipProbe);
+    f_->form->AddSource(QStringLiteral("/v/clip.avi"), f_->form->ProfileIniFor(0));
+    f_->form->Timer1->stop();
+    QVERIFY(f_->form->trimBtn->isEnabled());
+    QVERIFY(!f_->form->startButton->isEnabled());
+  }
+
+  void cancelledDialogAddsNothingAndHidesTheList() {
+    f_->form->addButtonClick();
+    QCOMPARE(f_->form->listview->count(), 0);
+    QVERIFY(f_->form->listview->isHidden());
+    QVERIFY(f_->fake.processes.starts.empty());
+  }
+
+  void droppedFilesAddInDropOrderAndKeepScratch() {
+    const QString scratch = f_->folders.appDir + QStringLiteral("/inadd.wmv");
+    auto touchScratch = [&] {
+      QFile file(scratch);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    };
+    touchScratch();
+    probe(QStringLiteral("b.avi"), ClipProbe);
+    probe(QStringLiteral("a.avi"), ClipProbe);
+    probe(QStringLiteral("Folder"), QByteArray("Duration: 00:00:01\nno such file\n"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/v/b.avi")), QUrl(QStringLiteral("https://x.org/c.avi")),
+                  QUrl::fromLocalFile(QStringLiteral("/v/a.avi")),
+                  QUrl::fromLocalFile(QStringLiteral("/v/Folder/"))});
+    f_->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f_->form.get()));
+    QWidget* panel = f_->form->listPanel;
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(f_->form->listview->count(), 2);
+    QCOMPARE(f_->form->listview->row(0)->caption(), QStringLiteral("b.avi"));
+    QCOMPARE(f_->form->listview->row(1)->caption(), QStringLiteral("a.avi"));
+    QCOMPARE(f_->fake.processes.starts.size(), size_t(3));
+    QVERIFY(f_->fake.processes.starts.at(2).commandLine.contains(QStringLiteral("\"/v/Folder\"")));
+    QCOMPARE(f_->fake.dialogs.texts(), QStringList({RejectText(QStringLiteral("/v/Folder"))}));
+    QVERIFY(QFile::exists(scratch));
+
+    // Dropped on the list itself, then the Add button clears the scratch file.
+    probe(QStringLiteral("c.avi"), ClipProbe);
+    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/v/c.avi"))});
+    QDragEnterEvent enterList(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f_->form->listview->viewport(), &enterList);
+    QDropEvent onList(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f_->form->listview->viewport(), &onList);
+    QTRY_COMPARE(f_->form->listview->count(), 3);
+    f_->form->addButtonClick();
+    QVERIFY(!QFile::exists(scratch));
+  }
+};
+
+QTEST_MAIN(AddingTest)
+#include "adding_test.moc"

@@ -1,0 +1,54 @@
+// A main window on the fake platform with working folders of its own: the
+// profile library is the shipped config.ini, the user files lie in a
+// temporary folder, and the fake file system holds the home folder.
+#pragma once
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/main_window.h"
+#include "fakes/fake_platform.h"
+#include "jobs/job_list.h"
+
+namespace kiru::testing {
+
+struct FormFixture {
+  QTemporaryDir dir;
+  fakes::FakePlatform fake;
+  WorkingFolders folders;
+  std::unique_ptr<TForm1> form;
+
+  FormFixture() {
+    folders.appDir = dir.filePath(QStringLiteral("app"));
+    QDir().mkpath(folders.appDir);
+    folders.homeDir = QStringLiteral("/home/bob");
+    folders.userDir = QStringLiteral("/home/bob/Documents/KIRU/KIRU dEdo Video Converter");
+    folders.profileDir = folders.userDir + QStringLiteral("/profile");
+    folders.configIni = QStringLiteral(KIRU_SOURCE_DIR "/data/Config/config.ini");
+    folders.userProfileIni = dir.filePath(QStringLiteral("userprofile.ini"));
+    folders.destinationIni = dir.filePath(QStringLiteral("destination.ini"));
+    fake.fileSystem.home = folders.homeDir;
+    fake.fileSystem.addFolderTree(folders.profileDir);
+  }
+
+  TForm1& make() {
+    form = std::make_unique<TForm1>(fake.bundle, folders);
+    form->move(100, 60);
+    return *form;
+  }
+
+  // A job row as adding would leave it, without a probe.
+  jobs::JobRow* addJob(const QString& sourceName, const QString& destination) {
+    jobs::TStartRecord job;
+    job.SourcePath = QStringLiteral("/v/") + sourceName;
+    job.ProfileName = QStringLiteral("dEdo MPEG-4 320x240 (*.mp4)");
+    job.OutputExt = QStringLiteral(".mp4");
+    job.OutputPath = QStringLiteral("/home/bob/KIRU/") + destination;
+    return form->listview->addRow({sourceName, QStringLiteral("1 MB"), QStringLiteral("00:00:10"),
+                                   destination, jobs::StatusReady},
+                                  std::move(job));
+  }
+};
+
+}  // namespace kiru::testing
