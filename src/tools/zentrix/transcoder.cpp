@@ -29,17 +29,6 @@ std::string text(const char* pattern, auto... values) {
   return buf;
 }
 
-av::CodecPtr openDecoder(const AVStream* st, int threads) {
-  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-  av::CodecPtr dec(avcodec_alloc_context3(codec));
-  if (!dec || avcodec_parameters_to_context(dec.get(), st->codecpar) < 0) throw Failure{"Unable to read the source"};
-  dec->pkt_timebase = st->time_base;
-  dec->thread_count = threads;
-  dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  if (avcodec_open2(dec.get(), codec, nullptr) < 0) throw Failure{"Unsupported codec in the source: it cannot be decoded"};
-  return dec;
-}
-
 // Takes the frame's data into a frame that a task can carry.
 std::shared_ptr<AVFrame> sharedFrame(AVFrame* from) {
   std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
@@ -384,3 +373,7 @@ void transcode(const Request& r, Source& s) {
 }
 
 }  // namespace kiru::zentrix
+
+extern "C" void zentrixTranscode(const kiru::zentrix::Request& r, kiru::zentrix::Source& s) {
+  kiru::zentrix::transcode(r, s);
+}
