@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,6 +131,26 @@ TEST_F(ProcessesTest, KillByNameEndsEveryCopyWithoutRegardToCase) {
   EXPECT_FALSE(processes.killByName(name));
 }
 
+TEST_F(ProcessesTest, KillByNameEndsTheCallerTooAfterTheOthers) {
+  const QString name = QStringLiteral("kiru-self-%1").arg(::getpid());
+  const QString copy = appDir.filePath(name);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KIRU_TEST_BIN "/kiru_kill_by_name_child"), copy));
+  ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+  LinuxProcesses processes(appDir.path());
+  const ProcessId other = processes.start(name + " wait", LaunchRecord{});
+  ASSERT_NE(other, 0);
+  const PipeEnds out = processes.createPipe();
+  LaunchRecord launch;
+  launch.standardOutput = out.writeEnd;
+  const ProcessId caller = processes.start(name + " kill " + name.toUpper(), launch);
+  ASSERT_NE(caller, 0);
+  ASSERT_EQ(processes.wait(caller, 30000), WaitResult::Exited);
+  EXPECT_EQ(processes.exitCode(caller), 128 + SIGKILL);
+  EXPECT_EQ(processes.readWaiting(out.readEnd), QByteArray());
+  EXPECT_EQ(processes.wait(other, 30000), WaitResult::Exited);
+  EXPECT_EQ(processes.exitCode(other), 128 + SIGKILL);
+}
+
 TEST_F(ProcessesTest, FinishedChildIsReapedWithoutBeingAsked) {
   LinuxProcesses processes(appDir.path());
   const ProcessId pid = processes.start("true", LaunchRecord{});
@@ -139,6 +160,21 @@ TEST_F(ProcessesTest, FinishedChildIsReapedWithoutBeingAsked) {
     const ProcessId other = processes.start("true", LaunchRecord{});
     processes.wait(other, 30000);
     ::usleep(10000);
+  }
+  EXPECT_TRUE(goneAndReaped(pid));
+}
+
+TEST_F(ProcessesTest, WithAnEventLoopAnEndedChildIsReapedAtOnce) {
+  int argc = 1;
+  char name[] = "processes_test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  LinuxProcesses processes(appDir.path());
+  const ProcessId pid = processes.start("true", LaunchRecord{});
+  ASSERT_NE(pid, 0);
+  for (int i = 0; i < 3000 && !goneAndReaped(pid); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ::usleep(1000);
   }
   EXPECT_TRUE(goneAndReaped(pid));
 }

@@ -1,0 +1,174 @@
+#include "encoders.h"
+
+#include "console.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <cmath>
+#include <string>
+
+namespace kiru::zentrix {
+
+namespace {
+
+// What the profile names map to among the encoders this build has.
+struct VideoChoice {
+  const AVCodec* codec = nullptr;
+  bool xvidTag = false;
+};
+
+VideoChoice chooseVideo(const std::string& name, const AVOutputFormat* fmt, const std::string& path) {
+  if (name.empty())
+    return {avcodec_find_encoder(av_guess_codec(fmt, nullptr, path.c_str(), nullptr, AVMEDIA_TYPE_VIDEO))};
+  if (name == "xvid" || name == "libxvid") return {avcodec_find_encoder(AV_CODEC_ID_MPEG4), true};
+  if (name == "h264" || name == "x264") return {avcodec_find_encoder_by_name("libx264")};
+  return {avcodec_find_encoder_by_name(name.c_str())};
+}
+
+const AVCodec* chooseAudio(const std::string& name, const AVOutputFormat* fmt, const std::string& path) {
+  if (name.empty()) return avcodec_find_encoder(av_guess_codec(fmt, nullptr, path.c_str(), nullptr, AVMEDIA_TYPE_AUDIO));
+  // There is no FAAC here; the built-in encoder writes the same AAC-LC.
+  if (name == "libfaac" || name == "faac" || name == "aac") return avcodec_find_encoder_by_name("aac");
+  if (name == "mp3" || name == "lame") return avcodec_find_encoder_by_name("libmp3lame");
+  if (name == "wma") return avcodec_find_encoder_by_name("wmav2");
+  return avcodec_find_encoder_by_name(name.c_str());
+}
+
+void checkContainerTakes(const AVOutputFormat* fmt, const AVCodec* codec) {
+  if (avformat_query_codec(fmt, codec->id, FF_COMPLIANCE_NORMAL) == 0)
+    throw Failure{std::string("Incorrect combination: the output type cannot hold ") +
+                  (codec->type == AVMEDIA_TYPE_VIDEO ? "this video codec" : "this audio codec")};
+}
+
+AVPixelFormat pickPixelFormat(const AVCodec* codec) {
+  if (!codec->pix_fmts) return AV_PIX_FMT_YUV420P;
+  // 4:2:0 is what small players decode; 24-bit is the most readable BMP.
+  for (AVPixelFormat want : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_BGR24})
+    for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
+      if (*p == want) return want;
+  return codec->pix_fmts[0];
+}
+
+// MPEG-4 Visual Simple Profile level for a frame size and bit rate, so that
+// players that check the level accept the stream.
+int mpeg4SimpleLevel(int w, int h, int64_t bitRate, AVRational rate) {
+  const double mbPerSec = std::ceil(w / 16.0) * std::ceil(h / 16.0) * av_q2d(rate);
+  struct Level {
+    int id;
+    double mbps;
+    int64_t bits;
+  };
+  static constexpr Level Levels[] = {{1, 1485, 64000},     {2, 5940, 128000},    {3, 11880, 384000},
+                                     {4, 36000, 4000000},  {5, 40500, 8000000},  {6, 108000, 12000000}};
+  for (const Level& l : Levels)
+    if (mbPerSec <= l.mbps && bitRate <= l.bits) return l.id;
+  return 6;
+}
+
+}  // namespace
+
+AVRational outputFrameRate(const Request& r, const AVStream* video) {
+  if (r.frameRate) return {r.frameRate->first, r.frameRate->second};
+  AVRational rate = video->avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 240) rate = video->r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 240 || av_q2d(rate) < 1) rate = {25, 1};
+  static constexpr AVRational Common[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1},
+                                          {50, 1}, {60000, 1001}, {60, 1}, {15, 1}, {10, 1}, {12, 1}};
+  for (AVRational c : Common)
+    if (std::fabs(av_q2d(rate) / av_q2d(c) - 1.0) < 0.002) return c;
+  // MPEG-4 Part 2 keeps the time base in 16 bits.
+  av_reduce(&rate.num, &rate.den, rate.num, rate.den, 65535);
+  return rate;
+}
+
+av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const VideoTarget& t) {
+  const VideoChoice choice = chooseVideo(r.videoCodec, fmt, r.output);
+  if (!choice.codec || choice.codec->type != AVMEDIA_TYPE_VIDEO) throw Failure{"Unknown video codec requested"};
+  checkContainerTakes(fmt, choice.codec);
+  av::CodecPtr enc(avcodec_alloc_context3(choice.codec));
+  AVCodecContext* e = enc.get();
+  e->width = t.width;
+  e->height = t.height;
+  e->sample_aspect_ratio = {1, 1};
+  e->pix_fmt = pickPixelFormat(choice.codec);
+  e->framerate = t.rate;
+  e->time_base = av_inv_q(t.rate);
+  e->gop_size = std::max(12, int(std::lround(av_q2d(t.rate) * 2)));
+  if (fmt->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const bool fixedQuality = r.videoKbps <= 0 && r.qscale > 0;
+  if (r.videoKbps > 0) {
+    e->bit_rate = int64_t(r.videoKbps) * 1000;
+    // Keep close to the asked rate: small players have small buffers.
+    e->bit_rate_tolerance = int(std::min<int64_t>(e->bit_rate, INT32_MAX));
+    e->rc_buffer_size = int(std::min<int64_t>(e->bit_rate * 2, INT32_MAX));
+    e->rc_max_rate = e->bit_rate * 3 / 2;
+  }
+  const AVCodecID id = choice.codec->id;
+  if (id == AV_CODEC_ID_MPEG4) {
+    // Simple Profile: no B-frames, no quarter-pel, no global motion.
+    e->max_b_frames = 0;
+    e->profile = FF_PROFILE_MPEG4_SIMPLE;
+    e->level = mpeg4SimpleLevel(t.width, t.height, e->bit_rate, t.rate);
+    e->thread_count = 1;  // one slice per picture; the encoder is far from the bottleneck
+    if (choice.xvidTag && fmt->codec_tag && av_codec_get_id(fmt->codec_tag, MKTAG('X', 'V', 'I', 'D')) == AV_CODEC_ID_MPEG4)
+      e->codec_tag = MKTAG('X', 'V', 'I', 'D');
+  } else {
+    e->thread_count = r.threads;
+  }
+  if (id == AV_CODEC_ID_H264) {
+    av_opt_set(e->priv_data, "preset", "faster", 0);
+    av_opt_set(e->priv_data, "profile", "main", 0);
+    if (fixedQuality) av_opt_set_double(e->priv_data, "crf", 17.0 + r.qscale, 0);
+  } else if (fixedQuality) {
+    e->flags |= AV_CODEC_FLAG_QSCALE;
+    e->global_quality = FF_QP2LAMBDA * r.qscale;
+  }
+  if (avcodec_open2(e, choice.codec, nullptr) < 0) throw Failure{"Could not start the video encoder with these settings"};
+  return enc;
+}
+
+av::CodecPtr openAudioEncoder(const Request& r, const AVOutputFormat* fmt, const AVCodecParameters& source) {
+  const AVCodec* codec = chooseAudio(r.audioCodec, fmt, r.output);
+  if (!codec || codec->type != AVMEDIA_TYPE_AUDIO) throw Failure{"Unknown audio codec requested"};
+  checkContainerTakes(fmt, codec);
+  av::CodecPtr enc(avcodec_alloc_context3(codec));
+  AVCodecContext* e = enc.get();
+
+  e->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+    if (*f == AV_SAMPLE_FMT_FLTP) e->sample_fmt = *f;
+
+  int rate = r.sampleRate > 0 ? r.sampleRate : source.sample_rate;
+  if (const int* list = codec->supported_samplerates) {
+    int best = list[0];
+    for (; *list; ++list)
+      if (std::abs(*list - rate) < std::abs(best - rate)) best = *list;
+    rate = best;
+  }
+  e->sample_rate = rate;
+  e->time_base = {1, rate};
+
+  // Small players play mono and stereo; more channels only when asked for.
+  int channels = r.channels > 0 ? r.channels : std::min(source.ch_layout.nb_channels, 2);
+  if (codec->id == AV_CODEC_ID_WMAV2 || codec->id == AV_CODEC_ID_MP3) channels = std::min(channels, 2);
+  av_channel_layout_default(&e->ch_layout, channels);
+  if (const AVChannelLayout* list = codec->ch_layouts) {
+    bool supported = false;
+    for (const AVChannelLayout* l = list; l->nb_channels; ++l)
+      supported = supported || av_channel_layout_compare(l, &e->ch_layout) == 0;
+    if (!supported) {
+      av_channel_layout_uninit(&e->ch_layout);
+      av_channel_layout_default(&e->ch_layout, 2);
+    }
+  }
+  e->bit_rate = (r.audioKbps > 0 ? r.audioKbps : 128) * 1000;
+  if (codec->id == AV_CODEC_ID_AAC) e->profile = FF_PROFILE_AAC_LOW;
+  if (fmt->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(e, codec, nullptr) < 0) throw Failure{"Could not start the audio encoder with these settings"};
+  return enc;
+}
+
+}  // namespace kiru::zentrix

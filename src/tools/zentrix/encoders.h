@@ -1,0 +1,27 @@
+// Choosing and opening the encoders for the output's streams.
+#pragma once
+
+#include "av_ptr.h"
+#include "request.h"
+
+namespace kiru::zentrix {
+
+struct VideoTarget {
+  int width = 0, height = 0;  // the whole frame, pads included
+  AVRational rate{25, 1};
+};
+
+// Opens the video encoder named by the request (or the container's usual
+// one). Throws Failure for an unknown codec or one the container can't hold.
+av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const VideoTarget& t);
+
+// Opens the audio encoder; channels and rate default to the source's and are
+// fitted to what the encoder supports.
+av::CodecPtr openAudioEncoder(const Request& r, const AVOutputFormat* fmt, const AVCodecParameters& source);
+
+// The output's frame rate: the requested one, else the source's average
+// (snapped to a common rate when close), so variable rate sources come out
+// constant.
+AVRational outputFrameRate(const Request& r, const AVStream* video);
+
+}  // namespace kiru::zentrix

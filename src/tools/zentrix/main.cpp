@@ -1,0 +1,67 @@
+// zentrix: the encoder tool of KIRU dEdo Video Converter. Probes, converts
+// and takes snapshots on the codec libraries; the main window reads its
+// output words (tools/tool_contract.h).
+#include "console.h"
+#include "output_file.h"
+#include "request.h"
+#include "source.h"
+#include "tools/tool_contract.h"
+#include "transcoder.h"
+#include "watchdog.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitBadCall = 2;
+// Reading a local file never pauses this long; a run that does is stuck.
+constexpr int StallSeconds = 60;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kiru::zentrix;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // The libraries' own messages may quote file names and metadata.
+  av_log_set_level(AV_LOG_QUIET);
+
+  if (argc < 2 || argv[1] != kiru::tools::GuardToken) {
+    sayError("Incorrect call: this program is started by KIRU dEdo Video Converter");
+    return ExitBadCall;
+  }
+  Request request;
+  try {
+    request = parseRequest(std::vector<std::string>(argv + 2, argv + argc));
+  } catch (const BadRequest& bad) {
+    sayError(bad.message);
+    return ExitBadCall;
+  }
+  installSignalHandlers();
+  startWatchdog(StallSeconds);
+  try {
+    Source source = openSource(request.input);
+    say("Duration: " + formatDuration(source.duration));
+    if (source.video()) {
+      char line[64];
+      std::snprintf(line, sizeof line, "Resolution: %4dx%4d", source.displayWidth, source.displayHeight);
+      say(line);
+    }
+    transcode(request, source);
+  } catch (const Failure& failure) {
+    sayError(failure.message);
+    return ExitFailed;
+  } catch (const std::bad_alloc&) {
+    removePartialOutput();
+    sayError("Unable to go on: out of memory");
+    return ExitFailed;
+  }
+  return 0;
+}

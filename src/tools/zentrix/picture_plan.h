@@ -1,0 +1,45 @@
+// The picture steps of a conversion, worked out from the request and the
+// source before any frame is decoded: deinterlace, turn upright, crop,
+// scale, pad, all ending in square pixels at a constant rate.
+#pragma once
+
+#include "request.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libavutil/rational.h>
+}
+
+#include <string>
+
+namespace kiru::zentrix {
+
+struct Source;
+
+struct PicturePlan {
+  bool deinterlace = false;
+  int rotation = 0;  // clockwise
+  // Crop rectangle in the turned frame's own pixels.
+  int cropX = 0, cropY = 0, cropWidth = 0, cropHeight = 0;
+  bool cropped = false;
+  int scaleWidth = 0, scaleHeight = 0;
+  Margins pad;
+  int frameWidth = 0, frameHeight = 0;  // scaled picture plus pads
+  AVRational rate{25, 1};
+};
+
+// Throws Failure when the crop leaves no picture. Crop margins count in
+// displayed pixels (the probe's size), as the user chose them.
+PicturePlan planPicture(const Request& r, const Source& s, AVRational rate);
+
+// The filter chain for the plan, ending in the encoder's pixel format.
+// fromStart: the chain begins the output, so its first frame is placed at 0
+// (false when the chain is rebuilt mid-stream for a new input format).
+std::string videoFilterChain(const PicturePlan& p, AVPixelFormat outFormat, bool fromStart);
+
+// The sound chain: cut to [0, length), change the level, fill gaps with
+// silence so the sound stays in sync, and convert to the encoder's format.
+std::string audioFilterChain(const std::optional<double>& length, int volumePercent, const std::string& sampleFormat,
+                             int sampleRate, const std::string& channelLayout, bool fromStart);
+
+}  // namespace kiru::zentrix

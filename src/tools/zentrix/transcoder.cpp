@@ -1,0 +1,374 @@
+#include "transcoder.h"
+
+#include "console.h"
+#include "encoders.h"
+#include "filter_graph.h"
+#include "muxer.h"
+#include "output_file.h"
+#include "picture_plan.h"
+#include "task_thread.h"
+#include "watchdog.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace kiru::zentrix {
+
+namespace {
+
+std::string text(const char* pattern, auto... values) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, pattern, values...);
+  return buf;
+}
+
+av::CodecPtr openDecoder(const AVStream* st, int threads) {
+  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  av::CodecPtr dec(avcodec_alloc_context3(codec));
+  if (!dec || avcodec_parameters_to_context(dec.get(), st->codecpar) < 0) throw Failure{"Unable to read the source"};
+  dec->pkt_timebase = st->time_base;
+  dec->thread_count = threads;
+  dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  if (avcodec_open2(dec.get(), codec, nullptr) < 0) throw Failure{"Unsupported codec in the source: it cannot be decoded"};
+  return dec;
+}
+
+// One stream's way from the source to the output: decoder, steps, encoder.
+struct Lane {
+  AVStream* in = nullptr;
+  av::CodecPtr decoder;
+  av::CodecPtr encoder;
+  std::optional<FilterGraph> graph;
+  int outIndex = -1;
+  bool active = false;    // the output has this stream
+  bool finished = false;  // no more input wanted: past the end of the clip
+  int64_t decoded = 0;    // frames out of the decoder
+  int64_t fed = 0;        // frames given to the steps
+  int64_t encoded = 0;    // frames given to the encoder
+  double end = 0;         // end of the latest fed frame, seconds of the clip
+  int64_t lastInPts = AV_NOPTS_VALUE;  // last pts given to the steps
+  int64_t lastPts = AV_NOPTS_VALUE;    // last pts given to the encoder
+  // What the graph was built for; a change rebuilds it.
+  int width = 0, height = 0, format = -1, rate = 0;
+  AVRational sar{0, 1};
+  AVChannelLayout layout{};
+  ~Lane() { av_channel_layout_uninit(&layout); }
+};
+
+class Run {
+ public:
+  Run(const Request& r, Source& s)
+      : r_(r), s_(s), file_(r.output, r.input, r.overwrite), muxer_(r.output, r.format) {}
+  void go();
+
+ private:
+  void setUp();
+  void seek();
+  void decode(Lane& lane, const AVPacket* pkt);
+  void onVideoFrame(AVFrame* f);
+  void onAudioFrame(AVFrame* f);
+  void feedVideo(AVFrame* f, int64_t pts);
+  void processVideo(AVFrame* f);
+  void buildVideoGraph(const AVFrame* f);
+  void buildAudioGraph(const AVFrame* f);
+  void drain(Lane& lane);
+  void finishLane(Lane& lane);
+  bool allFinished() const { return (!video_.active || video_.finished) && (!audio_.active || audio_.finished); }
+
+  const Request& r_;
+  Source& s_;
+  OutputFile file_;
+  Muxer muxer_;
+  Lane video_, audio_;
+  PicturePlan plan_;
+  double origin_ = 0;  // source seconds that become 0 in the output
+  av::FramePtr frame_ = av::makeFrame();
+  av::FramePtr pending_ = av::makeFrame();  // the picture on screen at the start, until a later one comes
+  bool hasPending_ = false;
+  int64_t lastTs_ = AV_NOPTS_VALUE;  // last decoded picture's timestamp
+  bool damaged_ = false;
+  // The picture steps and the video encoder run here, beside the decoding.
+  // Declared last: it stops before the lanes it works on are destroyed.
+  std::unique_ptr<TaskThread> videoTasks_;
+};
+
+void Run::setUp() {
+  const AVOutputFormat* fmt = muxer_.format();
+  video_.active = s_.video() && fmt->video_codec != AV_CODEC_ID_NONE;
+  audio_.active = s_.audio() && fmt->audio_codec != AV_CODEC_ID_NONE && !muxer_.isPicture();
+  if (muxer_.isPicture() && !s_.video()) throw Failure{"Unsupported: the source has no picture to take"};
+  if (!video_.active && !audio_.active) throw Failure{"Incorrect output type for this source"};
+  const int threads = r_.threads > 0 ? r_.threads : 0;
+  if (video_.active) {
+    video_.in = s_.video();
+    video_.decoder = openDecoder(video_.in, threads);
+    plan_ = planPicture(r_, s_, outputFrameRate(r_, video_.in));
+    video_.encoder = openVideoEncoder(r_, fmt, {plan_.frameWidth, plan_.frameHeight, plan_.rate});
+    video_.outIndex = muxer_.addStream(video_.encoder.get());
+  }
+  if (audio_.active) {
+    audio_.in = s_.audio();
+    audio_.decoder = openDecoder(audio_.in, 1);
+    audio_.encoder = openAudioEncoder(r_, fmt, *audio_.in->codecpar);
+    audio_.outIndex = muxer_.addStream(audio_.encoder.get());
+  }
+  std::string out = "Output: " + std::string(fmt->name);
+  if (video_.active)
+    out += text(", video %s %dx%d %.2f fps", video_.encoder->codec->name, plan_.frameWidth, plan_.frameHeight,
+                av_q2d(plan_.rate));
+  if (audio_.active)
+    out += text(", audio %s %d Hz %d channels", audio_.encoder->codec->name, audio_.encoder->sample_rate,
+                audio_.encoder->ch_layout.nb_channels);
+  say(out);
+  muxer_.open(file_);
+}
+
+void Run::seek() {
+  origin_ = s_.startTime + r_.start;
+  if (r_.start <= 0) return;
+  // Land on the key frame before the start; the pictures up to the start
+  // are decoded and dropped, so the cut is exact.
+  const int64_t target = int64_t(origin_ * AV_TIME_BASE);
+  if (avformat_seek_file(s_.format.get(), -1, INT64_MIN, target, target, 0) < 0)
+    avformat_seek_file(s_.format.get(), -1, INT64_MIN, 0, target, 0);
+}
+
+void Run::decode(Lane& lane, const AVPacket* pkt) {
+  // A damaged packet is skipped; the decoder resynchronises on the next one.
+  if (avcodec_send_packet(lane.decoder.get(), pkt) < 0 && pkt) {
+    damaged_ = true;
+    return;
+  }
+  for (;;) {
+    const int r = avcodec_receive_frame(lane.decoder.get(), frame_.get());
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+    if (r < 0) {
+      damaged_ = true;
+      return;
+    }
+    watchdogBeat();
+    ++lane.decoded;
+    if (&lane == &video_) onVideoFrame(frame_.get());
+    else onAudioFrame(frame_.get());
+    av_frame_unref(frame_.get());
+    if (lane.finished) return;
+  }
+}
+
+void Run::onVideoFrame(AVFrame* f) {
+  if (video_.finished) return;
+  const AVRational tb = video_.in->time_base;
+  int64_t ts = f->best_effort_timestamp;
+  if (ts == AV_NOPTS_VALUE) ts = lastTs_ == AV_NOPTS_VALUE ? 0 : lastTs_ + 1;
+  lastTs_ = ts;
+  const int64_t originTs = int64_t(std::llround(origin_ / av_q2d(tb)));
+  const double t = (ts - originTs) * av_q2d(tb);
+  if (t < 0) {
+    // Before the start: keep only the newest, it is on screen at the start.
+    av_frame_unref(pending_.get());
+    av_frame_move_ref(pending_.get(), f);
+    hasPending_ = true;
+    return;
+  }
+  if (r_.length && t >= *r_.length && video_.fed > 0) {
+    video_.finished = true;
+    return;
+  }
+  if (hasPending_) {
+    hasPending_ = false;
+    if (t > 1e-3) feedVideo(pending_.get(), 0);
+    av_frame_unref(pending_.get());
+  }
+  if (!video_.finished) feedVideo(f, ts - originTs);
+}
+
+// Decides on the decoding side; the steps and the encoder take the frame
+// on the video thread.
+void Run::feedVideo(AVFrame* f, int64_t pts) {
+  if (video_.lastInPts != AV_NOPTS_VALUE && pts <= video_.lastInPts) return;  // broken timestamps
+  video_.lastInPts = pts;
+  const AVRational tb = video_.in->time_base;
+  double duration = f->pkt_duration > 0 ? f->pkt_duration * av_q2d(tb) : 1.0 / av_q2d(plan_.rate);
+  video_.end = std::max(video_.end, pts * av_q2d(tb) + duration);
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
+  av_frame_move_ref(frame.get(), f);
+  frame->pts = pts;
+  frame->pict_type = AV_PICTURE_TYPE_NONE;
+  ++video_.fed;
+  videoTasks_->post([this, frame] { processVideo(frame.get()); });
+  // A still picture needs one frame only.
+  if (muxer_.isPicture()) video_.finished = true;
+}
+
+void Run::processVideo(AVFrame* f) {
+  if (!video_.graph || f->width != video_.width || f->height != video_.height || f->format != video_.format)
+    buildVideoGraph(f);
+  video_.graph->push(f);
+  drain(video_);
+}
+
+void Run::buildVideoGraph(const AVFrame* f) {
+  if (video_.graph) finishLane(video_);  // the input changed mid-stream: let the old steps run out first
+  const bool fromStart = !video_.graph;
+  AVRational sar = f->sample_aspect_ratio.num > 0 ? f->sample_aspect_ratio : video_.in->codecpar->sample_aspect_ratio;
+  if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
+  const AVRational tb = video_.in->time_base;
+  const std::string args = text("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", f->width,
+                                f->height, f->format, tb.num, tb.den, sar.num, sar.den);
+  PicturePlan plan = plan_;
+  // Interlaced pictures can appear in a stream that did not announce them.
+  plan.deinterlace = plan_.deinterlace || f->interlaced_frame;
+  video_.graph.reset();
+  video_.graph.emplace(true, args, videoFilterChain(plan, video_.encoder->pix_fmt, fromStart), 0);
+  video_.width = f->width;
+  video_.height = f->height;
+  video_.format = f->format;
+}
+
+void Run::onAudioFrame(AVFrame* f) {
+  if (audio_.finished) return;
+  const AVRational tb = audio_.in->time_base;
+  const int rate = f->sample_rate;
+  int64_t ts = f->best_effort_timestamp;
+  double t = ts == AV_NOPTS_VALUE ? audio_.end : ts * av_q2d(tb) - origin_;
+  const double duration = double(f->nb_samples) / rate;
+  if (t + duration <= 0) return;  // wholly before the start
+  if (r_.length && t >= *r_.length && audio_.fed > 0) {
+    audio_.finished = true;
+    return;
+  }
+  if (!audio_.graph || rate != audio_.rate || f->format != audio_.format ||
+      av_channel_layout_compare(&f->ch_layout, &audio_.layout) != 0)
+    buildAudioGraph(f);
+  f->pts = std::llround(t * rate);
+  audio_.end = std::max(audio_.end, t + duration);
+  audio_.graph->push(f);
+  ++audio_.fed;
+  drain(audio_);
+}
+
+void Run::buildAudioGraph(const AVFrame* f) {
+  if (audio_.graph) finishLane(audio_);
+  const bool fromStart = !audio_.graph;
+  char layout[128] = {}, outLayout[128] = {};
+  AVChannelLayout in{};
+  if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, f->ch_layout.nb_channels);
+  else av_channel_layout_copy(&in, &f->ch_layout);
+  av_channel_layout_describe(&in, layout, sizeof layout);
+  av_channel_layout_uninit(&in);
+  const AVCodecContext* e = audio_.encoder.get();
+  av_channel_layout_describe(&e->ch_layout, outLayout, sizeof outLayout);
+  const std::string args = text("time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s", f->sample_rate,
+                                f->sample_rate, av_get_sample_fmt_name(AVSampleFormat(f->format)), layout);
+  const std::string chain = audioFilterChain(r_.length, r_.volume, av_get_sample_fmt_name(e->sample_fmt),
+                                             e->sample_rate, outLayout, fromStart);
+  audio_.graph.reset();
+  audio_.graph.emplace(false, args, chain, 1);
+  if (!(e->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) && e->frame_size > 0)
+    audio_.graph->setOutputFrameSize(e->frame_size);
+  audio_.rate = f->sample_rate;
+  audio_.format = f->format;
+  av_channel_layout_uninit(&audio_.layout);
+  av_channel_layout_copy(&audio_.layout, &f->ch_layout);
+}
+
+// Everything the steps have ready goes to the encoder and the file.
+void Run::drain(Lane& lane) {
+  av::FramePtr out = av::makeFrame();
+  const AVRational tb = lane.graph->outputTimeBase();
+  while (lane.graph->pull(out.get())) {
+    const int64_t pts = av_rescale_q(out->pts, tb, lane.encoder->time_base);
+    const bool enough = &lane == &video_ && muxer_.isPicture() && lane.encoded > 0;
+    if ((lane.encoded > 0 && pts <= lane.lastPts && &lane == &video_) || enough) {
+      av_frame_unref(out.get());
+      continue;
+    }
+    out->pts = pts;
+    if (&lane == &video_) lane.lastPts = pts;
+    muxer_.encode(lane.outIndex, lane.encoder.get(), out.get());
+    ++lane.encoded;
+    av_frame_unref(out.get());
+    muxer_.reportProgress(false);
+  }
+}
+
+// Ends the input of a lane's steps at the clip's end and takes out the rest.
+void Run::finishLane(Lane& lane) {
+  if (!lane.graph) return;
+  double end = lane.end;
+  if (r_.length) end = std::min(end, *r_.length);
+  // Even the shortest clip keeps one picture.
+  if (&lane == &video_) end = std::max(end, 1.0 / av_q2d(plan_.rate));
+  const AVRational tb = &lane == &video_ ? lane.in->time_base : AVRational{1, lane.rate};
+  lane.graph->close(std::llround(end / av_q2d(tb)));
+  drain(lane);
+}
+
+void Run::go() {
+  if (s_.duration > 0 && r_.start >= s_.duration) throw Failure{"Incorrect start: it lies beyond the end of the source"};
+  setUp();
+  seek();
+  if (video_.active) videoTasks_ = std::make_unique<TaskThread>(4);
+  av::PacketPtr pkt = av::makePacket();
+  AVFormatContext* fc = s_.format.get();
+  while (!allFinished() && !(videoTasks_ && videoTasks_->failed())) {
+    const int r = av_read_frame(fc, pkt.get());
+    if (r < 0) {
+      if (r != AVERROR_EOF) damaged_ = true;
+      break;
+    }
+    watchdogBeat();
+    if (video_.active && pkt->stream_index == video_.in->index && !video_.finished) decode(video_, pkt.get());
+    else if (audio_.active && pkt->stream_index == audio_.in->index && !audio_.finished) decode(audio_, pkt.get());
+    av_packet_unref(pkt.get());
+  }
+  for (Lane* lane : {&video_, &audio_}) {
+    if (!lane->active) continue;
+    if (!lane->finished) decode(*lane, nullptr);
+    if (lane == &video_ && hasPending_) {
+      // The start lies on the last picture: it is the one to show.
+      hasPending_ = false;
+      feedVideo(pending_.get(), 0);
+    }
+    auto finish = [this, lane] {
+      finishLane(*lane);
+      muxer_.encode(lane->outIndex, lane->encoder.get(), nullptr);
+    };
+    if (lane == &video_) {
+      videoTasks_->post(finish);
+      videoTasks_->finish();
+    } else {
+      finish();
+    }
+  }
+  if (video_.active ? video_.decoded == 0 : audio_.decoded == 0)
+    throw Failure{video_.active ? "Unable to decode any picture from the source" : "Unable to decode any sound from the source"};
+  if (video_.active ? video_.encoded == 0 : audio_.fed == 0)
+    throw Failure{"Incorrect start: it lies beyond the end of the source"};
+  muxer_.finish();
+  file_.keep();
+  // A short or damaged source is converted as far as it goes; that is a
+  // result, not a failure, so the note avoids the failure words.
+  const double expected = std::max(0.0, std::min(s_.duration - r_.start, r_.length.value_or(1e18)));
+  const double reached = std::max(video_.end, audio_.end);
+  if (damaged_ || reached + 0.5 < expected)
+    say("Note: the source is damaged or ends early (truncated); converted up to " + formatDuration(reached));
+  muxer_.reportProgress(true);
+  say(muxer_.summary());
+}
+
+}  // namespace
+
+void transcode(const Request& r, Source& s) {
+  Run run(r, s);
+  run.go();
+}
+
+}  // namespace kiru::zentrix

@@ -1,0 +1,38 @@
+#include "watchdog.h"
+
+#include "console.h"
+#include "output_file.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace kiru::zentrix {
+
+namespace {
+std::atomic<unsigned long> beats{0};
+}
+
+void watchdogBeat() { beats.fetch_add(1, std::memory_order_relaxed); }
+
+void startWatchdog(int stallSeconds) {
+  std::thread([stallSeconds] {
+    unsigned long seen = beats.load();
+    int quiet = 0;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const unsigned long now = beats.load();
+      quiet = now == seen ? quiet + 1 : 0;
+      seen = now;
+      if (quiet >= stallSeconds) {
+        sayError("Unable to go on: the source gave nothing for too long");
+        removePartialOutput();
+        _exit(1);
+      }
+    }
+  }).detach();
+}
+
+}  // namespace kiru::zentrix

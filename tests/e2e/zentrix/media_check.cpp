@@ -1,0 +1,144 @@
+#include "media_check.h"
+
+#include "media/frame_counter.h"
+#include "tool_process.h"
+#include "tools/zentrix/av_ptr.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+#include <cmath>
+
+namespace kiru::test {
+
+namespace {
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+struct Decoding {
+  av::InputPtr input;
+  av::CodecPtr decoder;
+  int stream = -1;
+};
+
+Decoding openFirst(const std::string& file, AVMediaType type) {
+  Decoding d;
+  AVFormatContext* raw = nullptr;
+  if (avformat_open_input(&raw, file.c_str(), nullptr, nullptr) < 0) return d;
+  d.input.reset(raw);
+  if (avformat_find_stream_info(raw, nullptr) < 0) return d;
+  const int idx = av_find_best_stream(raw, type, -1, -1, nullptr, 0);
+  if (idx < 0) return d;
+  const AVCodecParameters* par = raw->streams[idx]->codecpar;
+  const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+  d.decoder.reset(avcodec_alloc_context3(codec));
+  avcodec_parameters_to_context(d.decoder.get(), par);
+  d.decoder->pkt_timebase = raw->streams[idx]->time_base;
+  if (avcodec_open2(d.decoder.get(), codec, nullptr) < 0) return {};
+  d.stream = idx;
+  return d;
+}
+
+// Feeds every packet of the stream and hands each decoded frame to use;
+// use returns false to stop.
+template <class Use>
+void eachFrame(Decoding& d, Use use) {
+  if (d.stream < 0) return;
+  av::PacketPtr pkt = av::makePacket();
+  av::FramePtr frame = av::makeFrame();
+  bool more = true;
+  auto receive = [&] {
+    while (more && avcodec_receive_frame(d.decoder.get(), frame.get()) == 0) {
+      more = use(frame.get());
+      av_frame_unref(frame.get());
+    }
+  };
+  while (more && av_read_frame(d.input.get(), pkt.get()) >= 0) {
+    if (pkt->stream_index == d.stream) {
+      avcodec_send_packet(d.decoder.get(), pkt.get());
+      receive();
+    }
+    av_packet_unref(pkt.get());
+  }
+  avcodec_send_packet(d.decoder.get(), nullptr);
+  receive();
+}
+
+}  // namespace
+
+std::string mediaInfo(const std::string& file, const std::string& inform) {
+  return trimmed(runProgram({"/usr/bin/mediainfo", "--Inform=" + inform, file}, 60).output);
+}
+
+std::string discover(const std::string& file) {
+  return runProgram({"/usr/bin/gst-discoverer-1.0", "-v", file}, 60).output;
+}
+
+double Picture::mean(int x0, int y0, int x1, int y1) const {
+  double sum = 0;
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++n) sum += at(x, y);
+  return n ? sum / n : 0;
+}
+
+int Picture::counter(int x0, int y0, int w, int h) const {
+  return testmedia::readFrameCounter(luma.data(), width, x0, y0, w ? w : width, h ? h : height);
+}
+
+std::vector<Picture> decodePictures(const std::string& file, int maxFrames) {
+  std::vector<Picture> out;
+  Decoding d = openFirst(file, AVMEDIA_TYPE_VIDEO);
+  av::SwsPtr sws;
+  eachFrame(d, [&](AVFrame* f) {
+    Picture p;
+    p.width = f->width;
+    p.height = f->height;
+    p.luma.resize(size_t(p.width) * p.height);
+    sws.reset(sws_getCachedContext(sws.release(), f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+                                   AV_PIX_FMT_GRAY8, SWS_POINT, nullptr, nullptr, nullptr));
+    uint8_t* dst[4] = {p.luma.data()};
+    int stride[4] = {p.width};
+    sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, stride);
+    out.push_back(std::move(p));
+    return int(out.size()) < maxFrames;
+  });
+  return out;
+}
+
+double Sound::rms(double fromSecond, double toSecond) const {
+  const size_t a = size_t(std::max(0.0, fromSecond * rate)), b = std::min(samples.size(), size_t(toSecond * rate));
+  double sum = 0;
+  for (size_t i = a; i < b; ++i) sum += double(samples[i]) * samples[i];
+  return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+Sound decodeSound(const std::string& file) {
+  Sound s;
+  Decoding d = openFirst(file, AVMEDIA_TYPE_AUDIO);
+  av::SwrPtr swr;
+  AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+  eachFrame(d, [&](AVFrame* f) {
+    if (!swr) {
+      SwrContext* raw = nullptr;
+      swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, f->sample_rate, &f->ch_layout, AVSampleFormat(f->format),
+                          f->sample_rate, 0, nullptr);
+      swr.reset(raw);
+      swr_init(raw);
+      s.rate = f->sample_rate;
+    }
+    const size_t at = s.samples.size();
+    s.samples.resize(at + size_t(f->nb_samples) + 64);
+    uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(s.samples.data() + at)};
+    const int n = swr_convert(swr.get(), dst, f->nb_samples + 64, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    s.samples.resize(at + size_t(std::max(n, 0)));
+    return true;
+  });
+  return s;
+}
+
+}  // namespace kiru::test

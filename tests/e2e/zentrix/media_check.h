@@ -1,0 +1,39 @@
+// Looking at outputs from outside: the independent readers mediainfo and
+// gst-discoverer-1.0, and decoded pictures and sound for pixel and level checks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kiru::test {
+
+// mediainfo --Inform=TEMPLATE FILE, trimmed. E.g. "Video;%Width%".
+std::string mediaInfo(const std::string& file, const std::string& inform);
+// gst-discoverer-1.0 -v FILE: the full report.
+std::string discover(const std::string& file);
+
+// A decoded picture as 8-bit luma.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> luma;
+  int at(int x, int y) const { return luma[size_t(y) * width + x]; }
+  // Mean luma of a rectangle.
+  double mean(int x0, int y0, int x1, int y1) const;
+  // The frame counter drawn by mediagen, read from the rectangle where the
+  // source picture lies (whole picture by default).
+  int counter(int x0 = 0, int y0 = 0, int w = 0, int h = 0) const;
+};
+
+// Up to maxFrames pictures of the first video stream (BMP files too).
+std::vector<Picture> decodePictures(const std::string& file, int maxFrames = 1000);
+
+// The first audio stream mixed to mono floats.
+struct Sound {
+  int rate = 0;
+  std::vector<float> samples;
+  double rms(double fromSecond, double toSecond) const;
+};
+Sound decodeSound(const std::string& file);
+
+}  // namespace kiru::test

@@ -1,0 +1,240 @@
+// Conversions checked from outside: what mediainfo and gst-discoverer see,
+// and what the decoded pictures and sound hold.
+#include "media_check.h"
+#include "zentrix_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+using namespace kiru::test;
+
+namespace {
+
+double seconds(const std::string& ms) { return ms.empty() ? -1 : std::stod(ms) / 1000.0; }
+
+// Converts with the reference job's words, replacing or adding options.
+ProgramResult convert(const std::string& source, const std::string& output,
+                      const std::vector<std::pair<std::string, std::string>>& changes = {}) {
+  std::vector<std::string> args = referenceJob(source, output);
+  for (const auto& [option, value] : changes) {
+    auto it = std::find(args.begin(), args.end(), option);
+    if (it != args.end()) {
+      *(it + 1) = value;
+    } else {
+      args.insert(args.end() - 1, option);
+      args.insert(args.end() - 1, value);
+    }
+  }
+  return zentrix(args);
+}
+
+void expectSuccess(const ProgramResult& r) {
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(holdsFailureWord(r.output)) << r.output;
+  EXPECT_NE(r.output.find("global"), std::string::npos) << r.output;
+}
+
+}  // namespace
+
+TEST(ZentrixConvert, ReferenceJobPlaysOnSmallPlayers) {
+  const std::string src = fixture("pal.mp4", {"--duration", "3", "--size", "720x576"});
+  const std::string out = workPath("reference.mp4");
+  const ProgramResult r = convert(src, out);
+  expectSuccess(r);
+
+  // Progress: "time=" seconds with two decimals, a blank, "bitrate"; nothing
+  // says "bitrate" before it; the summary with "global" comes last.
+  const std::regex progress(R"(time=\d+\.\d\d bitrate=)");
+  EXPECT_TRUE(std::regex_search(r.output, progress)) << r.output;
+  EXPECT_LT(r.output.find("bitrate"), r.output.find("global"));
+  EXPECT_EQ(r.output.find("bitrate"), r.output.find("time=") + 10);
+
+  EXPECT_EQ(mediaInfo(out, "Video;%Format%|%Format_Profile%|%Width%x%Height%|%FrameRate%|%FrameRate_Mode%"),
+            "MPEG-4 Visual|Simple@L4a|320x240|25.000|CFR");
+  EXPECT_EQ(mediaInfo(out, "Audio;%Format%|%Format_AdditionalFeatures%|%Channels%|%SamplingRate%"),
+            "AAC|LC|2|44100");
+  // The index comes first, so players start at once.
+  EXPECT_EQ(mediaInfo(out, "General;%IsStreamable%"), "Yes");
+  const double video = seconds(mediaInfo(out, "Video;%Duration%")), audio = seconds(mediaInfo(out, "Audio;%Duration%"));
+  EXPECT_NEAR(video, 3.0, 0.1);
+  EXPECT_NEAR(audio, video, 0.1);
+
+  const std::string gst = discover(out);
+  EXPECT_NE(gst.find("mpegversion=(int)4"), std::string::npos) << gst;
+  EXPECT_NE(gst.find("profile=(string)simple"), std::string::npos) << gst;
+  EXPECT_NE(gst.find("base-profile=(string)lc"), std::string::npos) << gst;
+  EXPECT_NE(gst.find("rate=(int)44100, channels=(int)2"), std::string::npos) << gst;
+  EXPECT_NE(gst.find("Duration: 0:00:03.0"), std::string::npos) << gst;
+}
+
+TEST(ZentrixConvert, ContainersAndCodecs) {
+  struct Case {
+    std::string ext, vcodec, acodec, general, video, audio;
+  };
+  const std::vector<Case> cases = {
+      {".avi", "xvid", "libmp3lame", "AVI", "MPEG-4 Visual", "MPEG Audio"},
+      {".wmv", "wmv2", "wmav2", "Windows Media", "WMV2", "WMA"},
+      {".mp4", "libx264", "libfaac", "MPEG-4", "AVC", "AAC"},
+      {".3gp", "mpeg4", "aac", "MPEG-4", "MPEG-4 Visual", "AAC"},
+      {".mov", "mpeg4", "aac", "MPEG-4", "MPEG-4 Visual", "AAC"},
+      {".m4v", "mpeg4", "aac", "MPEG-4", "MPEG-4 Visual", "AAC"},
+  };
+  const std::string src = fixture("short.mkv", {"--duration", "1.5", "--size", "352x288"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ext + " " + c.vcodec);
+    const std::string out = workPath("codecs" + c.ext);
+    expectSuccess(convert(src, out, {{"-vcodec", c.vcodec}, {"-acodec", c.acodec}}));
+    EXPECT_EQ(mediaInfo(out, "General;%Format%"), c.general);
+    EXPECT_EQ(mediaInfo(out, "Video;%Format%|%Width%x%Height%"), c.video + "|320x240");
+    EXPECT_EQ(mediaInfo(out, "Audio;%Format%|%Channels%"), c.audio + "|2");
+    if (c.vcodec == "xvid") EXPECT_EQ(mediaInfo(out, "Video;%CodecID%"), "XVID");
+  }
+}
+
+TEST(ZentrixConvert, PicturePadsCropAndScale) {
+  const std::string src = fixture("bars.mp4", {"--duration", "1"});
+  // Pads: the picture is scaled to 320x214 and 14 black lines go above and below.
+  const std::string padded = workPath("padded.mp4");
+  expectSuccess(convert(src, padded, {{"-s", "320*214"}, {"-padtop", "14"}, {"-padbottom", "14"}}));
+  std::vector<Picture> pics = decodePictures(padded, 1);
+  ASSERT_EQ(pics.size(), 1u);
+  const Picture& p = pics[0];
+  ASSERT_EQ(p.width, 320);
+  ASSERT_EQ(p.height, 242);
+  EXPECT_LT(p.mean(0, 0, 320, 12), 30);      // top bar black
+  EXPECT_LT(p.mean(0, 230, 320, 242), 30);   // bottom bar black
+  EXPECT_GT(p.mean(0, 16, 40, 40), 200);     // the white colour bar just inside
+  EXPECT_EQ(p.counter(0, 14, 320, 214), 0);
+
+  // Crop: the first colour bar (white, 40 pixels) is cut off at the left,
+  // so the picture now begins with the yellow one.
+  const std::string cropped = workPath("cropped.mp4");
+  expectSuccess(convert(src, cropped, {{"-cropleft", "40"}}));
+  pics = decodePictures(cropped, 1);
+  ASSERT_EQ(pics.size(), 1u);
+  EXPECT_NEAR(pics[0].mean(4, 4, 30, 50), 162, 20);
+  // Crop the bars off the top: grey is left at the top.
+  const std::string topless = workPath("topless.mp4");
+  expectSuccess(convert(src, topless, {{"-croptop", "60"}}));
+  pics = decodePictures(topless, 1);
+  ASSERT_EQ(pics.size(), 1u);
+  EXPECT_NEAR(pics[0].mean(4, 2, 316, 20), 100, 20);
+}
+
+TEST(ZentrixConvert, TurnedAnamorphicAndInterlacedSourcesComeOutRight) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    int width, height;
+    std::string scan;
+  };
+  const std::vector<Case> cases = {
+      {"turned.mp4", {"--duration", "1", "--rotate", "90", "--size", "240x320"}, 240, 320, "Progressive"},
+      {"turned270.mov", {"--duration", "1", "--rotate", "270", "--size", "240x320"}, 240, 320, "Progressive"},
+      {"wide.mp4", {"--duration", "1", "--sar", "16:11", "--size", "704x576"}, 704, 576, "Progressive"},
+      {"fields.mkv", {"--duration", "1", "--interlaced", "--size", "720x576"}, 720, 576, "Progressive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = workPath("shape-" + c.name + ".mp4");
+    // Keep the source's display size: no -s at all.
+    std::vector<std::string> args = referenceJob(fixture(c.name, c.options), out);
+    args.erase(std::find(args.begin(), args.end(), "-s"), std::find(args.begin(), args.end(), "-s") + 2);
+    expectSuccess(zentrix(args));
+    EXPECT_EQ(mediaInfo(out, "Video;%Width%x%Height%|%PixelAspectRatio%|%ScanType%"),
+              std::to_string(c.width) + "x" + std::to_string(c.height) + "|1.000|" + c.scan);
+    const std::vector<Picture> pics = decodePictures(out, 3);
+    ASSERT_EQ(pics.size(), 3u);
+    EXPECT_LE(pics[2].counter(), 2);  // upright and readable
+    EXPECT_GE(pics[2].counter(), 1);
+  }
+}
+
+TEST(ZentrixConvert, StartIsExactAndSnapshotsShowTheirSecond) {
+  const std::string src = fixture("long-gop.mp4", {"--duration", "4", "--gop", "50"});
+  const std::string out = workPath("from-one.mp4");
+  expectSuccess(convert(src, out, {{"-ss", "00:00:01"}, {"-t", "00:00:02"}}));
+  const std::vector<Picture> pics = decodePictures(out);
+  ASSERT_EQ(pics.size(), 50u);
+  EXPECT_EQ(pics.front().counter(), 25);
+  EXPECT_EQ(pics.back().counter(), 74);
+  EXPECT_NEAR(seconds(mediaInfo(out, "Audio;%Duration%")), 2.0, 0.1);
+
+  for (const auto& [source, w, h] : {std::tuple{src, 320, 240},
+                                     std::tuple{fixture("turned.mp4", {"--duration", "1", "--rotate", "90",
+                                                                       "--size", "240x320"}), 240, 320}}) {
+    const std::string shot = workPath("shot-" + std::to_string(w) + ".bmp");
+    const ProgramResult r = zentrix({"-i", source, "-f", "image2", "-t", "0.0001", "-ss", "0", shot});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<Picture> still = decodePictures(shot);
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_EQ(still[0].width, w);
+    EXPECT_EQ(still[0].height, h);
+    EXPECT_EQ(still[0].counter(), 0);
+  }
+  const std::string shot = workPath("shot-2.bmp");
+  EXPECT_EQ(zentrix({"-i", src, "-f", "image2", "-t", "0.0001", "-ss", "2", shot}).exitCode, 0);
+  const std::vector<Picture> still = decodePictures(shot);
+  ASSERT_EQ(still.size(), 1u);
+  EXPECT_EQ(still[0].counter(), 50);
+}
+
+TEST(ZentrixConvert, VariableRateComesOutConstantAndInSync) {
+  const std::string out = workPath("vfr.mp4");
+  expectSuccess(convert(fixture("vfr.mkv", {"--duration", "3", "--vfr"}), out));
+  EXPECT_EQ(mediaInfo(out, "Video;%FrameRate_Mode%|%FrameRate%"), "CFR|25.000");
+  const double video = seconds(mediaInfo(out, "Video;%Duration%")), audio = seconds(mediaInfo(out, "Audio;%Duration%"));
+  EXPECT_NEAR(video, 3.0, 0.1);
+  EXPECT_NEAR(audio, video, 0.1);
+  // Frame n of the source is shown at n/25 s on average: the picture at
+  // output second 2 is within a frame or two of frame 50.
+  const std::vector<Picture> pics = decodePictures(out);
+  ASSERT_GT(pics.size(), 60u);
+  EXPECT_NEAR(pics[50].counter(), 50, 2);
+}
+
+TEST(ZentrixConvert, VolumeChangesTheLevel) {
+  const std::string src = fixture("tone.mp4", {"--duration", "2", "--acodec", "aac", "--level", "0.2"});
+  double level[3] = {};
+  const char* percents[3] = {"50", "100", "200"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string out = workPath(std::string("vol") + percents[i] + ".mp4");
+    expectSuccess(convert(src, out, {{"-vol", percents[i]}}));
+    level[i] = decodeSound(out).rms(0.5, 1.5);
+  }
+  ASSERT_GT(level[1], 0.05);
+  EXPECT_NEAR(level[0] / level[1], 0.5, 0.05);
+  EXPECT_NEAR(level[2] / level[1], 2.0, 0.1);
+}
+
+TEST(ZentrixConvert, SoundOnlyAndPictureOnlySources) {
+  const std::string sound = workPath("sound-only.mp4");
+  expectSuccess(convert(fixture("sound.mp4", {"--no-video"}), sound));
+  EXPECT_EQ(mediaInfo(sound, "General;%VideoCount%|%AudioCount%"), "|1");
+  EXPECT_NEAR(seconds(mediaInfo(sound, "Audio;%Duration%")), 2.0, 0.1);
+
+  const std::string picture = workPath("picture-only.mp4");
+  expectSuccess(convert(fixture("silent.mp4", {"--acodec", "none"}), picture));
+  EXPECT_EQ(mediaInfo(picture, "General;%VideoCount%|%AudioCount%"), "1|");
+}
+
+TEST(ZentrixConvert, BitRateNearItsTarget) {
+  const std::string out = workPath("busy-600k.mp4");
+  expectSuccess(convert(fixture("busy.mp4", {"--duration", "4", "--busy", "--acodec", "none"}), out,
+                        {{"-b", "600k"}}));
+  const double kbps = std::stod(mediaInfo(out, "Video;%BitRate%")) / 1000;
+  EXPECT_NEAR(kbps, 600, 90);
+}
+
+TEST(ZentrixConvert, RealSamples) {
+  for (const std::string name : {"fire2.mp4", "fixture-raw.mts", "fixture-mjpeg.mov", "fixture2.3gp",
+                                 "no_duration.webm", "Ünïcødé café – 日本語 клип (copy #1).mp4", "fixture.wma"}) {
+    SCOPED_TRACE(name);
+    const std::string out = workPath("sample.mp4");
+    expectSuccess(convert(std::string(KIRU_SHARED_MEDIA "/") + name, out));
+    const double video = seconds(mediaInfo(out, "Video;%Duration%")), audio = seconds(mediaInfo(out, "Audio;%Duration%"));
+    if (video > 0) EXPECT_NEAR(audio, video, 0.15);
+  }
+}

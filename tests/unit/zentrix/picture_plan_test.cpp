@@ -1,0 +1,86 @@
+// Picture geometry: crop margins in displayed pixels, even sides, pads that
+// grow the frame, and the order of the steps in the chain.
+#include "tools/zentrix/console.h"
+#include "tools/zentrix/picture_plan.h"
+#include "tools/zentrix/source.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiru::zentrix;
+
+namespace {
+
+Source sourceOf(int w, int h, AVRational sar, int rotation = 0) {
+  Source s;
+  s.turnedWidth = w;
+  s.turnedHeight = h;
+  s.turnedSar = sar;
+  s.rotation = rotation;
+  s.displayWidth = evenSide(w * av_q2d(sar));
+  s.displayHeight = evenSide(h);
+  return s;
+}
+
+}  // namespace
+
+TEST(PicturePlan, ScaleAndPadsGrowTheFrame) {
+  Request r;
+  r.size = FrameSize{320, 214};
+  r.pad.top = r.pad.bottom = 14;
+  const PicturePlan p = planPicture(r, sourceOf(720, 480, {1, 1}), {25, 1});
+  EXPECT_EQ(p.scaleWidth, 320);
+  EXPECT_EQ(p.scaleHeight, 214);
+  EXPECT_EQ(p.frameWidth, 320);
+  EXPECT_EQ(p.frameHeight, 242);
+}
+
+TEST(PicturePlan, OddPadsKeepEvenFrame) {
+  Request r;
+  r.size = FrameSize{480, 270};
+  r.pad.top = r.pad.bottom = 25;
+  EXPECT_EQ(planPicture(r, sourceOf(640, 360, {1, 1}), {25, 1}).frameHeight, 320);
+  r.pad.bottom = 24;  // 270 + 49 is odd: one more line of bar
+  EXPECT_EQ(planPicture(r, sourceOf(640, 360, {1, 1}), {25, 1}).frameHeight, 320);
+}
+
+TEST(PicturePlan, CropCountsDisplayedPixels) {
+  Request r;
+  r.crop.left = 32;
+  r.crop.right = 32;
+  r.crop.top = 10;
+  // An anamorphic 16:11 frame of 484 stored pixels shows 704 wide: 32
+  // displayed pixels are 22 stored ones.
+  const PicturePlan p = planPicture(r, sourceOf(484, 576, {16, 11}), {25, 1});
+  EXPECT_EQ(p.cropX, 22);
+  EXPECT_EQ(p.cropWidth, 484 - 44);
+  EXPECT_EQ(p.cropY, 10);
+  EXPECT_EQ(p.cropHeight, 566);
+  // Without -s the output keeps the displayed shape with square pixels.
+  EXPECT_EQ(p.scaleWidth, 640);
+  EXPECT_EQ(p.scaleHeight, 566);
+}
+
+TEST(PicturePlan, CropThatLeavesNothingFails) {
+  Request r;
+  r.crop.top = 100;
+  r.crop.bottom = 100;
+  EXPECT_THROW(planPicture(r, sourceOf(320, 200, {1, 1}), {25, 1}), Failure);
+}
+
+TEST(PicturePlan, StepsInOrder) {
+  Request r;
+  r.size = FrameSize{320, 180};
+  r.pad.top = r.pad.bottom = 30;
+  r.crop.left = 8;
+  Source s = sourceOf(1080, 1920, {1, 1}, 90);
+  s.interlaced = true;
+  const std::string chain = videoFilterChain(planPicture(r, s, {30000, 1001}), AV_PIX_FMT_YUV420P, true);
+  const auto at = [&](const char* step) { return chain.find(step); };
+  ASSERT_NE(at("yadif"), std::string::npos);
+  EXPECT_LT(at("yadif"), at("transpose=dir=clock"));
+  EXPECT_LT(at("transpose"), at("crop="));
+  EXPECT_LT(at("crop="), at("scale="));
+  EXPECT_LT(at("scale="), at("pad="));
+  EXPECT_NE(at("fps=fps=30000/1001:start_time=0"), std::string::npos);
+  EXPECT_NE(at("setsar=1"), std::string::npos);
+}
