@@ -10,6 +10,11 @@
 
 namespace kiru::jobs {
 
+// Zoom modes of ZoomMode.
+enum ZoomModeValue : std::int32_t { ZoomFullScreen = 0, ZoomKeepOriginal = 1, Zoom16by9 = 2, Zoom4by3 = 3 };
+
+// Numbers start at the values a new job gets, so a record made elsewhere
+// never converts silently or with a squeezed picture by accident.
 struct TStartRecord {
   QString SourcePath;
   QString SourceDuration;
@@ -27,17 +32,14 @@ struct TStartRecord {
   ShortText<18> Channels;
   ShortText<10> AudioCodec;
   ShortText<10> AudioBitRate;
-  std::int32_t ZoomMode = 0;
+  std::int32_t ZoomMode = ZoomKeepOriginal;
   ShortText<5> CropTop;
   ShortText<5> CropLeft;
   ShortText<5> CropRight;
   ShortText<5> CropBottom;
-  std::int32_t Volume = 0;
+  std::int32_t Volume = 100;
   ShortText<255> OutputPath;
 };
-
-// Zoom modes of ZoomMode.
-enum ZoomModeValue : std::int32_t { ZoomFullScreen = 0, ZoomKeepOriginal = 1, Zoom16by9 = 2, Zoom4by3 = 3 };
 
 // Status words.
 inline const QString StatusReady = QStringLiteral("ready");

@@ -48,7 +48,7 @@ void PictureButton::setCaptionInset(int left) {
 
 QSize PictureButton::sizeHint() const {
   const QPixmap& normal = pictures_[0];
-  return normal.isNull() ? QSize(24, 24) : normal.size();
+  return normal.isNull() ? QSize(24, 24) : normal.deviceIndependentSize().toSize();
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 // time or by the build's skin generator, so the look needs no foreign art.
 #include "skin/skin_art.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,8 +13,19 @@
 namespace kiru::skin {
 namespace {
 
+// Pictures are drawn for the screen's pixel density, so a scaled desktop
+// gets sharp pictures of the same logical size.
+qreal ScreenRatio() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
+
+QPixmap Canvas(QSize size) {
+  const qreal ratio = ScreenRatio();
+  QPixmap pixmap(size * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
 QPixmap Transparent(QSize size) {
-  QPixmap pixmap(size);
+  QPixmap pixmap = Canvas(size);
   pixmap.fill(Qt::transparent);
   return pixmap;
 }
@@ -94,7 +106,9 @@ void Wordmark(QPainter& p, const QRectF& r) {
 
 QImage MainBackground() {
   const QSize size = MainWindowSize;
-  QImage image(size, QImage::Format_RGB32);
+  const qreal ratio = ScreenRatio();
+  QImage image(size * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   image.fill(colour::Window);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -219,7 +233,10 @@ QPixmap FrameButtonPicture(Glyph glyph, QSize size, ButtonState state) {
 
 QImage StartButtonPicture(StartLook look) {
   const QRect place = StartButtonRect;
-  QImage image = MainBackground().copy(place);
+  const QImage background = MainBackground();
+  const qreal ratio = background.devicePixelRatio();
+  QImage image = background.copy(QRect(place.topLeft() * ratio, place.size() * ratio));
+  image.setDevicePixelRatio(ratio);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF body = QRectF(0, 0, place.width(), place.height()).adjusted(2.5, 2.5, -2.5, -2.5);
@@ -296,7 +313,7 @@ QPixmap ListPanelPicture(QSize size) {
 }
 
 QPixmap PlayPanelPicture(QSize size) {
-  QPixmap pixmap(size);
+  QPixmap pixmap = Canvas(size);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r(0, 0, size.width(), size.height());
@@ -316,7 +333,7 @@ QPixmap PlayPanelPicture(QSize size) {
 }
 
 QPixmap AboutBanner(QSize size) {
-  QPixmap pixmap(size);
+  QPixmap pixmap = Canvas(size);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r(0, 0, size.width(), size.height());

@@ -79,6 +79,23 @@ class AuxWindowsTest : public QObject {
     QVERIFY(form_->logFrm()->text().startsWith(QStringLiteral("You are welcome!")));
   }
 
+  void logWindowMovesByItsTitleBar() {
+    TlogFrm* log = form_->logFrm();
+    log->showLog();
+    const QPoint start = log->pos();
+    // Without a window manager's move the frame follows the mouse itself.
+    QTest::mousePress(log, Qt::LeftButton, {}, QPoint(60, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(90, 30), log->mapToGlobal(QPointF(90, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(log, &move);
+    QTest::mouseRelease(log, Qt::LeftButton, {}, QPoint(90, 30));
+    QCOMPARE(log->pos(), start + QPoint(30, 20));
+    // A press below the title bar moves nothing.
+    QTest::mousePress(log->Memo1->viewport(), Qt::LeftButton, {}, QPoint(60, 60));
+    QTest::mouseRelease(log->Memo1->viewport(), Qt::LeftButton, {}, QPoint(60, 60));
+    QCOMPARE(log->pos(), start + QPoint(30, 20));
+  }
+
   void helpWithoutAFileSaysSo() {
     QFile other(appDir_.filePath(QStringLiteral("readme.txt")));
     QVERIFY(other.open(QIODevice::WriteOnly));
