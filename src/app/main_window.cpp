@@ -14,9 +14,9 @@
 #include "jobs/job_list.h"
 #include "platform/platform.h"
 #include "profiles/profile_library.h"
-#include "skin/combo_box.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
+#include "skin/skin_controls.h"
 #include "skin/skin_art.h"
 #include "skin/skin_look.h"
 
@@ -25,25 +25,6 @@ namespace kiru {
 using skin::Glyph;
 
 namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint place,
-                  bool bold = false) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setFont(skin::LabelFont(11, bold));
-  label->move(place);
-  label->adjustSize();
-  return label;
-}
-
-QComboBox* MakeChoice(QWidget* parent, const char* name, QRect place, const QStringList& items) {
-  auto* box = new skin::ComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setGeometry(place);
-  box->setFont(skin::LabelFont());
-  box->addItems(items);
-  return box;
-}
 
 const QStringList QualityLevels = {QStringLiteral("High"), QStringLiteral("Normal"), QStringLiteral("Low")};
 
@@ -88,7 +69,7 @@ void TForm1::createFrame() {
   suiImagePanel1->setGeometry(0, 0, width(), height());
   suiImagePanel1->setPicture(QPixmap::fromImage(skin::MainBackground()));
 
-  appLabel = MakeLabel(suiImagePanel1, "appLabel", ApplicationTitle, {12, 10}, true);
+  appLabel = skin::MakeLabel(suiImagePanel1, "appLabel", ApplicationTitle, {12, 10}, skin::LabelFont(11, true));
   appLabel->resize(235, 13);
   appLabel->setVisible(true);
 
@@ -124,7 +105,7 @@ void TForm1::createToolButtons() {
     t.button->setEnabled(t.enabled);
     // Each caption label sits on its button at 20,42, in front; clicks go
     // through it to the button.
-    t.label = MakeLabel(t.button, t.labelName, QString::fromLatin1(t.caption), {20, 42});
+    t.label = skin::MakeLabel(t.button, t.labelName, QString::fromLatin1(t.caption), {20, 42});
     t.label->setAttribute(Qt::WA_TransparentForMouseEvents);
     t.label->raise();
   }
@@ -156,22 +137,22 @@ void TForm1::createJobList() {
 }
 
 void TForm1::createSettings() {
-  Label10 = MakeLabel(suiImagePanel1, "Label10", QStringLiteral("Profile:"), {16, 468});
-  profileBox = MakeChoice(suiImagePanel1, "profileBox", {58, 464, 208, 21}, profiles::BuiltInProfileNames());
+  Label10 = skin::MakeLabel(suiImagePanel1, "Label10", QStringLiteral("Profile:"), {16, 468});
+  profileBox = skin::MakeComboBox(suiImagePanel1, "profileBox", {58, 464, 208, 21}, profiles::BuiltInProfileNames());
   profileBox->setMaxVisibleItems(20);
   profileBox->setCurrentIndex(0);
 
-  Label1 = MakeLabel(suiImagePanel1, "Label1", QStringLiteral("Video Quality:"), {268, 468});
-  VQualityBtn = MakeChoice(suiImagePanel1, "VQualityBtn", {349, 464, 73, 21}, QualityLevels);
+  Label1 = skin::MakeLabel(suiImagePanel1, "Label1", QStringLiteral("Video Quality:"), {268, 468});
+  VQualityBtn = skin::MakeComboBox(suiImagePanel1, "VQualityBtn", {349, 464, 73, 21}, QualityLevels);
   VQualityBtn->setCurrentIndex(1);
-  Label2 = MakeLabel(suiImagePanel1, "Label2", QStringLiteral("Audio Quality:"), {430, 466});
-  AQualityBtn = MakeChoice(suiImagePanel1, "AQualityBtn", {513, 462, 72, 21}, QualityLevels);
+  Label2 = skin::MakeLabel(suiImagePanel1, "Label2", QStringLiteral("Audio Quality:"), {430, 466});
+  AQualityBtn = skin::MakeComboBox(suiImagePanel1, "AQualityBtn", {513, 462, 72, 21}, QualityLevels);
   AQualityBtn->setCurrentIndex(1);
 
   settingBtn = skin::MakeIconButton(suiImagePanel1, "settingBtn", Glyph::Settings, {586, 460, 25, 25});
   settingBtn->setToolTip(QStringLiteral("Advanced Profile Settings"));
 
-  Label13 = MakeLabel(suiImagePanel1, "Label13", QStringLiteral("Destination:"), {16, 501});
+  Label13 = skin::MakeLabel(suiImagePanel1, "Label13", QStringLiteral("Destination:"), {16, 501});
   pathdir = new QLineEdit(suiImagePanel1);
   pathdir->setObjectName(QStringLiteral("pathdir"));
   pathdir->setGeometry(88, 498, 241, 22);
@@ -181,8 +162,8 @@ void TForm1::createSettings() {
 }
 
 void TForm1::createBatchControls() {
-  Label14 = MakeLabel(suiImagePanel1, "Label14", QStringLiteral("After  Done :"), {432, 502});
-  afterDoneBox = MakeChoice(suiImagePanel1, "afterDoneBox", {513, 499, 96, 21}, AfterDoneActions);
+  Label14 = skin::MakeLabel(suiImagePanel1, "Label14", QStringLiteral("After  Done :"), {432, 502});
+  afterDoneBox = skin::MakeComboBox(suiImagePanel1, "afterDoneBox", {513, 499, 96, 21}, AfterDoneActions);
   afterDoneBox->setCurrentIndex(0);
 
   ProgressBar1 = new QProgressBar(suiImagePanel1);
@@ -192,7 +173,7 @@ void TForm1::createBatchControls() {
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
-  progressEdit = MakeLabel(suiImagePanel1, "progressEdit", QStringLiteral("Please   add   file(s)"), {18, 538});
+  progressEdit = skin::MakeLabel(suiImagePanel1, "progressEdit", QStringLiteral("Please   add   file(s)"), {18, 538});
   progressEdit->resize(96, 17);
   progressEdit->setStyleSheet(QStringLiteral("color: #a9c4d4;"));
 
@@ -223,9 +204,9 @@ void TForm1::createPreview() {
   playpanel->setGeometry(516, 125, 263, 196);
   playpanel->setPicture(skin::PlayPanelPicture(playpanel->size()));
 
-  videoNamelabel = MakeLabel(suiImagePanel1, "videoNamelabel", QStringLiteral("Preview the source file"),
-                             {525, 106}, true);
-  pretimeLabel = MakeLabel(suiImagePanel1, "pretimeLabel", QStringLiteral("00:00:00 / 00:00:00"), {600, 336});
+  videoNamelabel = skin::MakeLabel(suiImagePanel1, "videoNamelabel", QStringLiteral("Preview the source file"),
+                             {525, 106}, skin::LabelFont(11, true));
+  pretimeLabel = skin::MakeLabel(suiImagePanel1, "pretimeLabel", QStringLiteral("00:00:00 / 00:00:00"), {600, 336});
   pretimeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(skin::colour::Aqua.name()));
 
   TrackBar1 = new QSlider(Qt::Horizontal, suiImagePanel1);
@@ -239,7 +220,7 @@ void TForm1::createPreview() {
   TrackBar1->setCursor(Qt::PointingHandCursor);
   TrackBar1->setEnabled(false);
 
-  moveEdit = MakeLabel(suiImagePanel1, "moveEdit", QStringLiteral("00:00:00"), {684, 348});
+  moveEdit = skin::MakeLabel(suiImagePanel1, "moveEdit", QStringLiteral("00:00:00"), {684, 348});
   moveEdit->resize(42, 13);
   moveEdit->setAlignment(Qt::AlignCenter);
   moveEdit->setStyleSheet(QStringLiteral("color: #000000; background: #ffffff;"));

@@ -7,6 +7,7 @@
 #include "auxwin/product_links.h"
 #include "platform/shell.h"
 #include "skin/skin_art.h"
+#include "skin/skin_controls.h"
 #include "skin/skin_look.h"
 
 namespace kiru {
@@ -14,10 +15,8 @@ namespace {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect place, const QFont& font,
                   const QColor& colour) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(place);
-  label->setFont(font);
+  QLabel* label = skin::MakeLabel(parent, name, text, place.topLeft(), font);
+  label->resize(place.size());
   label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
   return label;
 }
