@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
   platform::LinuxFileSystem fileSystem;
   platform::LinuxProcesses processes(QStringLiteral(KIRU_APPDIR));
   platform::Platform platform{fakes.dialogs, fakes.shell, fileSystem, processes,
-                              fakes.singleInstance, fakes.power};
+                              fakes.singleInstance, fakes.power, fakes.foreignWindows};
   WorkingFolders folders;
   folders.appDir = QStringLiteral(KIRU_APPDIR);
   folders.homeDir = dir.filePath(QStringLiteral("home"));

@@ -37,7 +37,7 @@ class AddingX11Test : public QObject {
   platform::LinuxFileSystem fileSystem_;
   platform::LinuxProcesses processes_{QStringLiteral(KIRU_APPDIR)};
   platform::Platform platform_{fakes_.dialogs, fakes_.shell, fileSystem_, processes_,
-                               fakes_.singleInstance, fakes_.power};
+                               fakes_.singleInstance, fakes_.power, fakes_.foreignWindows};
   WorkingFolders folders_;
   std::unique_ptr<TForm1> form_;
 
