@@ -1,10 +1,9 @@
-// Program entry: one copy per user, the working folders, the tool channels,
-// then the main window.
+// Program entry: one copy per user, the working folders, then the main
+// window (which makes the tool channels as it is created).
 #include <QApplication>
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
-#include "app/tool_channels.h"
 #include "app/working_folders.h"
 #include "platform/instance_window.h"
 #include "platform/linux_platform.h"
@@ -29,7 +28,6 @@ int main(int argc, char* argv[]) {
   const kiru::WorkingFoldersOutcome settled =
       kiru::SettleWorkingFolders(platform.fileSystem, platform.dialogs, kiru::ApplicationTitle);
   if (settled.terminate) return 1;
-  const kiru::ToolChannels channels = kiru::CreateToolChannels(platform.processes);
 
   kiru::TForm1 form(platform, settled.folders);
   kiru::platform::setWindowClass(form, kiru::MainWindowClass);

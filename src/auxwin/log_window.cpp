@@ -26,6 +26,8 @@ TlogFrm::TlogFrm(QWidget* parent) : skin::SkinForm(QStringLiteral("LOG"), true, 
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setGeometry(1, 23, 395, 341);
   Memo1->setReadOnly(true);
+  // The log only grows; an undo history of every chunk would double its memory.
+  Memo1->setUndoRedoEnabled(false);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

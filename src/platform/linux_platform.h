@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/power_logind.h"
 #include "platform/qt_dialogs.h"
+#include "platform/x11_foreign_window.h"
 
 namespace kiru::platform {
 
@@ -27,6 +28,7 @@ class LinuxPlatform {
   LinuxShell shell_;
   LinuxSingleInstance singleInstance_;
   LogindPower power_;
+  X11ForeignWindows foreignWindows_;
   Platform bundle_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
+#include "platform/foreign_window.h"
 #include "platform/power.h"
 #include "platform/processes.h"
 #include "platform/shell.h"
@@ -18,6 +19,7 @@ struct Platform {
   Processes& processes;
   SingleInstance& singleInstance;
   Power& power;
+  ForeignWindows& foreignWindows;
 };
 
 }  // namespace kiru::platform

@@ -79,6 +79,8 @@ QSlider::handle:horizontal {
 QSlider::handle:horizontal:disabled { background: #7f95a3; }
 QSlider::sub-page:horizontal:disabled { background: #4b6b7d; }
 
+QToolTip { color: #0b2233; background: #f4f8fb; border: 1px solid #3d8bb0; padding: 1px 3px; }
+
 QPlainTextEdit {
   color: #000000; background: #ffffff; border: 1px solid #808080;
   selection-background-color: #2d86b3; selection-color: #ffffff;

@@ -4,6 +4,7 @@
 
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_file_system.h"
+#include "fakes/fake_foreign_windows.h"
 #include "fakes/fake_power.h"
 #include "fakes/fake_processes.h"
 #include "fakes/fake_shell.h"
@@ -19,7 +20,8 @@ struct FakePlatform {
   FakeProcesses processes;
   FakeSingleInstance singleInstance;
   FakePower power;
-  platform::Platform bundle{dialogs, shell, fileSystem, processes, singleInstance, power};
+  FakeForeignWindows foreignWindows;
+  platform::Platform bundle{dialogs, shell, fileSystem, processes, singleInstance, power, foreignWindows};
 };
 
 }  // namespace kiru::fakes

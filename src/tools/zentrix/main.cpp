@@ -2,11 +2,12 @@
 // and takes snapshots on the codec libraries; the main window reads its
 // output words (tools/tool_contract.h).
 #include "console.h"
+#include "engine.h"
 #include "output_file.h"
 #include "request.h"
 #include "source.h"
+#include "scratch.h"
 #include "tools/tool_contract.h"
-#include "transcoder.h"
 #include "watchdog.h"
 
 extern "C" {
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
       std::snprintf(line, sizeof line, "Resolution: %4dx%4d", source.displayWidth, source.displayHeight);
       say(line);
     }
-    transcode(request, source);
+    if (isProbe(request)) writeScratch(request, source);
+    else transcodeWithEngine(request, source);
   } catch (const Failure& failure) {
     sayError(failure.message);
     return ExitFailed;

@@ -71,6 +71,17 @@ double measureDuration(AVFormatContext* fc, double startTime) {
 
 }  // namespace
 
+av::CodecPtr openDecoder(const AVStream* st, int threads) {
+  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  av::CodecPtr dec(avcodec_alloc_context3(codec));
+  if (!dec || avcodec_parameters_to_context(dec.get(), st->codecpar) < 0) throw Failure{"Unable to read the source"};
+  dec->pkt_timebase = st->time_base;
+  dec->thread_count = threads;
+  dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  if (avcodec_open2(dec.get(), codec, nullptr) < 0) throw Failure{"Unsupported codec in the source: it cannot be decoded"};
+  return dec;
+}
+
 Source openSource(const std::string& path) {
   checkReadable(path);
   Source s;

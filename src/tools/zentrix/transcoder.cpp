@@ -29,15 +29,12 @@ std::string text(const char* pattern, auto... values) {
   return buf;
 }
 
-av::CodecPtr openDecoder(const AVStream* st, int threads) {
-  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-  av::CodecPtr dec(avcodec_alloc_context3(codec));
-  if (!dec || avcodec_parameters_to_context(dec.get(), st->codecpar) < 0) throw Failure{"Unable to read the source"};
-  dec->pkt_timebase = st->time_base;
-  dec->thread_count = threads;
-  dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  if (avcodec_open2(dec.get(), codec, nullptr) < 0) throw Failure{"Unsupported codec in the source: it cannot be decoded"};
-  return dec;
+// Takes the frame's data into a frame that a task can carry.
+std::shared_ptr<AVFrame> sharedFrame(AVFrame* from) {
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
+  if (!frame) throw std::bad_alloc();
+  av_frame_move_ref(frame.get(), from);
+  return frame;
 }
 
 // One stream's way from the source to the output: decoder, steps, encoder.
@@ -76,6 +73,7 @@ class Run {
   void onAudioFrame(AVFrame* f);
   void feedVideo(AVFrame* f, int64_t pts);
   void processVideo(AVFrame* f);
+  void processAudio(AVFrame* f);
   void buildVideoGraph(const AVFrame* f);
   void buildAudioGraph(const AVFrame* f);
   void drain(Lane& lane);
@@ -94,9 +92,10 @@ class Run {
   bool hasPending_ = false;
   int64_t lastTs_ = AV_NOPTS_VALUE;  // last decoded picture's timestamp
   bool damaged_ = false;
-  // The picture steps and the video encoder run here, beside the decoding.
-  // Declared last: it stops before the lanes it works on are destroyed.
-  std::unique_ptr<TaskThread> videoTasks_;
+  // The steps and encoders of each stream run on their own threads, beside
+  // the decoding. Declared last: they stop before the lanes they work on
+  // are destroyed.
+  std::unique_ptr<TaskThread> videoTasks_, audioTasks_;
 };
 
 void Run::setUp() {
@@ -197,8 +196,7 @@ void Run::feedVideo(AVFrame* f, int64_t pts) {
   const AVRational tb = video_.in->time_base;
   double duration = f->pkt_duration > 0 ? f->pkt_duration * av_q2d(tb) : 1.0 / av_q2d(plan_.rate);
   video_.end = std::max(video_.end, pts * av_q2d(tb) + duration);
-  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
-  av_frame_move_ref(frame.get(), f);
+  std::shared_ptr<AVFrame> frame = sharedFrame(f);
   frame->pts = pts;
   frame->pict_type = AV_PICTURE_TYPE_NONE;
   ++video_.fed;
@@ -244,13 +242,18 @@ void Run::onAudioFrame(AVFrame* f) {
     audio_.finished = true;
     return;
   }
-  if (!audio_.graph || rate != audio_.rate || f->format != audio_.format ||
+  audio_.end = std::max(audio_.end, t + duration);
+  ++audio_.fed;
+  std::shared_ptr<AVFrame> frame = sharedFrame(f);
+  frame->pts = std::llround(t * rate);
+  audioTasks_->post([this, frame] { processAudio(frame.get()); });
+}
+
+void Run::processAudio(AVFrame* f) {
+  if (!audio_.graph || f->sample_rate != audio_.rate || f->format != audio_.format ||
       av_channel_layout_compare(&f->ch_layout, &audio_.layout) != 0)
     buildAudioGraph(f);
-  f->pts = std::llround(t * rate);
-  audio_.end = std::max(audio_.end, t + duration);
   audio_.graph->push(f);
-  ++audio_.fed;
   drain(audio_);
 }
 
@@ -316,9 +319,10 @@ void Run::go() {
   setUp();
   seek();
   if (video_.active) videoTasks_ = std::make_unique<TaskThread>(4);
+  if (audio_.active) audioTasks_ = std::make_unique<TaskThread>(16);
   av::PacketPtr pkt = av::makePacket();
   AVFormatContext* fc = s_.format.get();
-  while (!allFinished() && !(videoTasks_ && videoTasks_->failed())) {
+  while (!allFinished() && !(videoTasks_ && videoTasks_->failed()) && !(audioTasks_ && audioTasks_->failed())) {
     const int r = av_read_frame(fc, pkt.get());
     if (r < 0) {
       if (r != AVERROR_EOF) damaged_ = true;
@@ -341,12 +345,9 @@ void Run::go() {
       finishLane(*lane);
       muxer_.encode(lane->outIndex, lane->encoder.get(), nullptr);
     };
-    if (lane == &video_) {
-      videoTasks_->post(finish);
-      videoTasks_->finish();
-    } else {
-      finish();
-    }
+    TaskThread& tasks = lane == &video_ ? *videoTasks_ : *audioTasks_;
+    tasks.post(finish);
+    tasks.finish();
   }
   if (video_.active ? video_.decoded == 0 : audio_.decoded == 0)
     throw Failure{video_.active ? "Unable to decode any picture from the source" : "Unable to decode any sound from the source"};
@@ -372,3 +373,7 @@ void transcode(const Request& r, Source& s) {
 }
 
 }  // namespace kiru::zentrix
+
+extern "C" void zentrixTranscode(const kiru::zentrix::Request& r, kiru::zentrix::Source& s) {
+  kiru::zentrix::transcode(r, s);
+}

@@ -11,3 +11,6 @@ namespace kiru::zentrix {
 void transcode(const Request& r, Source& s);
 
 }  // namespace kiru::zentrix
+
+// The engine module's entry point (engine.h).
+extern "C" void zentrixTranscode(const kiru::zentrix::Request& r, kiru::zentrix::Source& s);

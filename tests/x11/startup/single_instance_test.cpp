@@ -15,6 +15,7 @@
 #include "platform/linux_single_instance.h"
 #include "platform/x11_rendezvous.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace {
@@ -49,7 +50,7 @@ class SingleInstanceX11 : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (ProcessId pid : started_) processes_.kill(pid);
+    for (auto it = started_.rbegin(); it != started_.rend(); ++it) processes_.kill(*it);
     qputenv("HOME", oldHome_);
     qputenv("XDG_RUNTIME_DIR", oldRuntime_);
     if (display_) XCloseDisplay(display_);
@@ -78,6 +79,26 @@ class SingleInstanceX11 : public ::testing::Test {
     }
     XFree(children);
     return found;
+  }
+
+  // A helper program of the test (the window manager), ended with the test.
+  ProcessId startDetached(const QString& commandLine) {
+    const ProcessId pid = processes_.start(commandLine, LaunchRecord{});
+    if (pid) started_.push_back(pid);
+    return pid;
+  }
+
+  bool activeWindowSupported() {
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool present = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1,
+                                            False, AnyPropertyType, &type, &format, &items, &after,
+                                            &data) == Success && items == 1;
+    if (data) XFree(data);
+    return present;
   }
 
   bool viewable(Window w) {
@@ -140,6 +161,61 @@ TEST_F(SingleInstanceX11, SecondStartRestoresAMinimisedFirstCopyAndShowsNothing)
   EXPECT_EQ(shownWindows(), std::vector<Window>{main});
   EXPECT_TRUE(processes_.isRunning(first));
   XDestroyWindow(display_, cover);
+}
+
+// ICCCM state of a client window: NormalState 1, IconicState 3, 0 when unset.
+long wmState(Display* display, Window w) {
+  const Atom wmStateAtom = XInternAtom(display, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = 0;
+  if (XGetWindowProperty(display, w, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format, &items,
+                         &after, &data) == Success &&
+      data && items >= 1 && format == 32)
+    state = reinterpret_cast<long*>(data)[0];
+  if (data) XFree(data);
+  return state;
+}
+
+Window activeWindow(Display* display) {
+  const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window w = 0;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type,
+                         &format, &items, &after, &data) == Success &&
+      data && items == 1)
+    w = static_cast<Window>(reinterpret_cast<long*>(data)[0]);
+  if (data) XFree(data);
+  return w;
+}
+
+// The same under a real window manager, which iconifies by request and
+// keeps its own idea of the active window.
+TEST_F(SingleInstanceX11, UnderAWindowManagerTheMinimisedFirstCopyComesBackActive) {
+  const ProcessId wm = startDetached("openbox --sm-disable");
+  ASSERT_NE(wm, 0);
+  ASSERT_TRUE(pollFor([&] { return activeWindowSupported(); })) << "no window manager";
+  ASSERT_NE(startProgram(), 0);
+  Window main = 0;
+  ASSERT_TRUE(pollFor([&] {
+    main = x11::findWindowOfClass(display_, kiru::MainWindowClass);
+    return main && wmState(display_, main) == NormalState;
+  }));
+
+  XIconifyWindow(display_, main, DefaultScreen(display_));
+  XSync(display_, False);
+  ASSERT_TRUE(pollFor([&] { return wmState(display_, main) == IconicState; }));
+
+  const ProcessId second = startProgram();
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(processes_.wait(second, 60000), WaitResult::Exited);
+  EXPECT_TRUE(pollFor([&] { return wmState(display_, main) == NormalState; })) << "still iconic";
+  EXPECT_TRUE(pollFor([&] { return activeWindow(display_) == main; }, 20s)) << "not active";
 }
 
 TEST_F(SingleInstanceX11, SecondStartWhileTheFirstHasNoWindowYetJustEnds) {

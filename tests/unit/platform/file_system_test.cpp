@@ -1,0 +1,71 @@
+#include "platform/linux_file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kiru::platform;
+
+void makeFile(const QString& path, int size) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(size, 'x'));
+}
+
+TEST(LinuxFileSystem, FoldersFilesAndSizes) {
+  QTemporaryDir dir;
+  LinuxFileSystem fs;
+  const QString sub = dir.filePath("a b");
+  EXPECT_FALSE(fs.folderExists(sub));
+  EXPECT_TRUE(fs.createFolder(sub));
+  EXPECT_FALSE(fs.createFolder(sub));  // already there
+  EXPECT_FALSE(fs.createFolder(dir.filePath("x/y")));  // one level only
+  EXPECT_TRUE(fs.folderExists(sub));
+  EXPECT_FALSE(fs.fileExists(sub));
+  makeFile(sub + "/clip.avi", 1234);
+  EXPECT_TRUE(fs.fileExists(sub + "/clip.avi"));
+  EXPECT_FALSE(fs.folderExists(sub + "/clip.avi"));
+  EXPECT_EQ(fs.fileSize(sub + "/clip.avi"), 1234);
+  EXPECT_EQ(fs.fileSize(sub + "/none.avi"), -1);
+  EXPECT_EQ(fs.fileSize(sub), -1);
+}
+
+TEST(LinuxFileSystem, ListsMatchingFilesOnly) {
+  QTemporaryDir dir;
+  LinuxFileSystem fs;
+  makeFile(dir.filePath("Help.CHM"), 1);
+  makeFile(dir.filePath("guide.chm"), 1);
+  makeFile(dir.filePath("notes.txt"), 1);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.chm"));
+  QStringList found = fs.listFiles(dir.path(), "*.chm");
+  found.sort();
+  EXPECT_EQ(found, QStringList({"Help.CHM", "guide.chm"}));
+  EXPECT_TRUE(fs.listFiles(dir.filePath("missing"), "*").isEmpty());
+}
+
+TEST(LinuxFileSystem, CurrentFolderAndOwnPlaces) {
+  QTemporaryDir dir;
+  LinuxFileSystem fs;
+  const QString before = fs.currentFolder();
+  EXPECT_TRUE(fs.setCurrentFolder(dir.path()));
+  EXPECT_EQ(fs.currentFolder(), QDir(dir.path()).canonicalPath());
+  EXPECT_FALSE(fs.setCurrentFolder(dir.filePath("missing")));
+  EXPECT_TRUE(fs.setCurrentFolder(before));
+  EXPECT_TRUE(fs.executablePath().endsWith("/platform_file_system_test"));
+  EXPECT_EQ(fs.appDir(), QStringLiteral(KIRU_TEST_BIN));
+  EXPECT_FALSE(fs.userName().isEmpty());
+}
+
+TEST(PathText, JoinAndFolder) {
+  EXPECT_EQ(joinPath("/home/bob", "KIRU"), "/home/bob/KIRU");
+  EXPECT_EQ(joinPath("/", "KIRU"), "/KIRU");
+  EXPECT_EQ(joinPath("", "KIRU"), "KIRU");
+  EXPECT_EQ(folderOf("/opt/kiru/KIRU dEdo Video Converter"), "/opt/kiru");
+  EXPECT_EQ(folderOf("/KIRU"), "/");
+  EXPECT_EQ(folderOf("KIRU"), "");
+}
+
+}  // namespace
