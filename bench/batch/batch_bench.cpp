@@ -21,11 +21,8 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "fakes/fake_dialogs.h"
-#include "fakes/fake_power.h"
-#include "fakes/fake_shell.h"
+#include "fakes/real_tools_platform.h"
 #include "fakes/sample_job.h"
-#include "fakes/fake_single_instance.h"
 #include "jobs/job_list.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
@@ -121,11 +118,8 @@ int main(int argc, char **argv) {
     kiru::platform::LinuxProcesses realProcesses(KIRU_APPDIR);
     TimedProcesses processes(realProcesses);
     kiru::platform::LinuxFileSystem fileSystem;
-    kiru::fakes::FakeDialogs dialogs;
-    kiru::fakes::FakeShell shell;
-    kiru::fakes::FakeSingleInstance single;
-    kiru::fakes::FakePower power;
-    kiru::platform::Platform bundle{dialogs, shell, fileSystem, processes, single, power};
+    kiru::fakes::FakePlatform fake;
+    kiru::platform::Platform bundle = kiru::fakes::RealToolsPlatform(fake, fileSystem, processes);
     kiru::WorkingFolders folders;
     folders.appDir = KIRU_APPDIR;
     kiru::TForm1 form(bundle, folders);

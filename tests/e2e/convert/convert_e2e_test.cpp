@@ -15,10 +15,7 @@
 
 #include "app/main_window.h"
 #include "auxwin/log_window.h"
-#include "fakes/fake_dialogs.h"
-#include "fakes/fake_power.h"
-#include "fakes/fake_shell.h"
-#include "fakes/fake_single_instance.h"
+#include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
@@ -64,11 +61,9 @@ private slots:
 
         kiru::platform::LinuxProcesses processes(KIRU_APPDIR);
         kiru::platform::LinuxFileSystem fileSystem;
-        kiru::fakes::FakeDialogs dialogs;
-        kiru::fakes::FakeShell shell;
-        kiru::fakes::FakeSingleInstance single;
-        kiru::fakes::FakePower power;
-        kiru::platform::Platform bundle{dialogs, shell, fileSystem, processes, single, power};
+        kiru::fakes::FakePlatform fake;
+        kiru::fakes::FakeDialogs &dialogs = fake.dialogs;
+        kiru::platform::Platform bundle = kiru::fakes::RealToolsPlatform(fake, fileSystem, processes);
         kiru::WorkingFolders folders;
         folders.appDir = KIRU_APPDIR;
         folders.homeDir = dir.path();
