@@ -1,5 +1,6 @@
 #include "jobs/probe_output.h"
 
+#include "platform/command_line.h"
 #include "tools/tool_contract.h"
 
 #include <QRegularExpression>
@@ -55,29 +56,10 @@ ProbeResult ParseProbeOutput(const QString& text) {
 
 QString ProbeScratchFile(const QString& appDir) { return appDir + QStringLiteral("/inadd.wmv"); }
 
-QString QuoteArgument(const QString& text) {
-  QString quoted = QStringLiteral("\"");
-  qsizetype backslashes = 0;
-  for (const QChar c : text) {
-    if (c == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == u'"') {
-      quoted += QString(backslashes * 2 + 1, u'\\') + u'"';
-    } else {
-      quoted += QString(backslashes, u'\\') + c;
-    }
-    backslashes = 0;
-  }
-  quoted += QString(backslashes * 2, u'\\') + u'"';
-  return quoted;
-}
-
 QString ProbeCommandLine(const QString& appDir, const QString& absoluteSource) {
   return Tag(tools::EncoderName) + u' ' + Tag(tools::GuardToken) + QStringLiteral(" -y -i ") +
-         QuoteArgument(absoluteSource) + QStringLiteral(" -t 0.001  ") +
-         QuoteArgument(ProbeScratchFile(appDir));
+         platform::QuoteArgument(absoluteSource) + QStringLiteral(" -t 0.001  ") +
+         platform::QuoteArgument(ProbeScratchFile(appDir));
 }
 
 QString FileSizeText(qint64 bytes, const QLocale& locale) {

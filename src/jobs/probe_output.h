@@ -31,9 +31,6 @@ QString ProbeScratchFile(const QString& appDir);
 // ending in backslashes stays one argument.
 QString ProbeCommandLine(const QString& appDir, const QString& absoluteSource);
 
-// A path as one quoted argument of a command-line text.
-QString QuoteArgument(const QString& text);
-
 // Size in whole mebibytes grouped by three with the locale's separator, then
 // " MB"; a size under half a mebibyte (or unknown, negative) shows no digits.
 QString FileSizeText(qint64 bytes, const QLocale& locale);

@@ -10,7 +10,21 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include <functional>
+
 namespace kiru {
+
+namespace {
+
+// The rate is read once, and only when there are jobs to take it.
+void StoreRate(const QList<jobs::JobRow*>& rows, jobs::ShortText<10> jobs::TStartRecord::*field,
+               const std::function<QString()>& readRate) {
+  if (rows.isEmpty()) return;
+  const QString rate = readRate();
+  for (jobs::JobRow* row : rows) row->record.*field = rate;
+}
+
+}  // namespace
 
 void TForm1::setUpProfiles() {
   const QSignalBlocker quiet(profileBox);
@@ -50,19 +64,17 @@ void TForm1::profileBoxSelect(int index) {
 }
 
 void TForm1::VQualityBtnSelect(int index) {
-  const QList<jobs::JobRow*> rows = SelectedJobs();
-  if (rows.isEmpty()) return;
-  const QString rate = profiles::ReadVideoBitRate(ProfileIniFor(profileBox->currentIndex()),
-                                                  profileBox->currentText(), profiles::LevelAt(index));
-  for (jobs::JobRow* row : rows) row->record.VideoBitRate = rate;
+  StoreRate(SelectedJobs(), &jobs::TStartRecord::VideoBitRate, [&] {
+    return profiles::ReadVideoBitRate(ProfileIniFor(profileBox->currentIndex()),
+                                      profileBox->currentText(), profiles::LevelAt(index));
+  });
 }
 
 void TForm1::AQualityBtnSelect(int index) {
-  const QList<jobs::JobRow*> rows = SelectedJobs();
-  if (rows.isEmpty()) return;
-  const QString rate = profiles::ReadAudioBitRate(ProfileIniFor(profileBox->currentIndex()),
-                                                  profileBox->currentText(), profiles::LevelAt(index));
-  for (jobs::JobRow* row : rows) row->record.AudioBitRate = rate;
+  StoreRate(SelectedJobs(), &jobs::TStartRecord::AudioBitRate, [&] {
+    return profiles::ReadAudioBitRate(ProfileIniFor(profileBox->currentIndex()),
+                                      profileBox->currentText(), profiles::LevelAt(index));
+  });
 }
 
 }  // namespace kiru

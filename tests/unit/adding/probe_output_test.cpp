@@ -1,5 +1,7 @@
 #include "jobs/probe_output.h"
 
+#include "platform/command_line.h"
+
 #include <gtest/gtest.h>
 
 using namespace kiru::jobs;
@@ -46,10 +48,9 @@ TEST(ProbeOutput, CommandLine) {
   EXPECT_EQ(ProbeCommandLine("/opt/kiru", "/v/clip.avi"),
             "zentrix kdv -y -i \"/v/clip.avi\" -t 0.001  \"/opt/kiru/inadd.wmv\"");
   // A quote or trailing backslashes in a name can't end the argument early.
-  EXPECT_EQ(QuoteArgument("/v/a\" -f x \"b"), "\"/v/a\\\" -f x \\\"b\"");
-  EXPECT_EQ(QuoteArgument("/v/back\\"), "\"/v/back\\\\\"");
-  EXPECT_EQ(QuoteArgument("/v/a\\\\\"b"), "\"/v/a\\\\\\\\\\\"b\"");
-  EXPECT_EQ(QuoteArgument("/v/a\\b c"), "\"/v/a\\b c\"");
+  const QString odd = "/v/a\" -f x \"b\\";
+  const QStringList words = kiru::platform::SplitCommandLine(ProbeCommandLine("/opt/kiru", odd));
+  EXPECT_EQ(words, QStringList({"zentrix", "kdv", "-y", "-i", odd, "-t", "0.001", "/opt/kiru/inadd.wmv"}));
 }
 
 TEST(ProbeOutput, FileSizeText) {
