@@ -23,6 +23,7 @@ AudioOutput::AudioOutput(const MediaInput& input, double startSecond, PacketBuff
       lastReported_(startSecond) {}
 
 AudioOutput::~AudioOutput() {
+  if (opener_.joinable()) opener_.join();
   if (device_) SDL_CloseAudioDevice(device_);
   av_channel_layout_uninit(&resamplerLayout_);
 }
@@ -39,7 +40,20 @@ bool AudioOutput::open(std::string& error) {
     error = "cannot open the audio decoder";
     return false;
   }
-  return openDevice(error);
+  return true;
+}
+
+void AudioOutput::beginOpeningDevice() {
+  opener_ = std::thread([this] {
+    deviceOpened_ = openDevice(openError_);
+    settled_ = true;
+  });
+}
+
+bool AudioOutput::finishOpeningDevice(std::string& error) {
+  if (opener_.joinable()) opener_.join();
+  error = openError_;
+  return deviceOpened_;
 }
 
 bool AudioOutput::openDevice(std::string& error) {
@@ -86,6 +100,14 @@ bool AudioOutput::openDevice(std::string& error) {
 }
 
 void AudioOutput::setPaused(bool paused) {
+  if (!device_) {
+    std::lock_guard lock(clockMutex_);
+    if (paused == !running_) return;
+    if (paused) frozen_ = wallPositionLocked();
+    handedAt_ = Clock::now();
+    running_ = !paused;
+    return;
+  }
   if (paused) {
     const double position = now();
     SDL_PauseAudioDevice(device_, 1);
@@ -112,9 +134,15 @@ void AudioOutput::setPaused(bool paused) {
   SDL_PauseAudioDevice(device_, 0);
 }
 
+double AudioOutput::wallPositionLocked() const {
+  const std::chrono::duration<double> run = Clock::now() - handedAt_;
+  return frozen_ + run.count();
+}
+
 double AudioOutput::now() const {
   std::lock_guard lock(clockMutex_);
   if (!running_) return frozen_;
+  if (!device_) return wallPositionLocked();
   // The newest buffer starts playing when it is handed over; between two
   // callbacks the position runs on with the wall clock, for two buffers at most.
   const double bufferSeconds = static_cast<double>(bufferFrames_) / rate_;

@@ -6,14 +6,21 @@
 // Without a sound device SDL's dummy driver takes over; it consumes at its
 // own uneven pace, so there the callback holds the timeline to the wall clock
 // (waiting when early, skipping when late) and the clock stays real time.
+// Should not even the dummy device open, the clock runs on the wall clock.
+//
+// Opening a device can take a while (a sound server that does not answer,
+// a driver that gives up), so it happens on a thread of its own while the
+// first picture is decoded and drawn.
 #pragma once
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/preview/av_owners.h"
@@ -30,8 +37,14 @@ class AudioOutput final : public PlaybackClock {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Decoder and device; false when neither a real nor the dummy device opens.
+  // The decoder; false when the stream cannot be decoded.
   bool open(std::string& error);
+  // Starts opening the sound device in the background.
+  void beginOpeningDevice();
+  // True once the opening has ended, one way or the other.
+  bool deviceSettled() const { return settled_; }
+  // Waits for that; false (with the reason) when no device opened at all.
+  bool finishOpeningDevice(std::string& error);
   bool onDummyDevice() const { return dummy_; }
 
   void setPaused(bool paused) override;
@@ -41,6 +54,7 @@ class AudioOutput final : public PlaybackClock {
   using Clock = std::chrono::steady_clock;
 
   bool openDevice(std::string& error);
+  double wallPositionLocked() const;
   static void SDLCALL callback(void* self, Uint8* stream, int length);
   void fill(int16_t* out, int64_t frames);
   void holdToWallClock();
@@ -59,6 +73,10 @@ class AudioOutput final : public PlaybackClock {
   int resamplerFormat_ = -1;
   AVChannelLayout resamplerLayout_{};
 
+  std::thread opener_;
+  std::string openError_;
+  bool deviceOpened_ = false;
+  std::atomic<bool> settled_{false};
   SDL_AudioDeviceID device_ = 0;
   bool dummy_ = false;
   int rate_ = 0;

@@ -1,5 +1,7 @@
 // preview: the player window that KIRU dEdo Video Converter adopts into its
 // panels. Started as "preview TOKEN -ss N -x 320 -y 240 SOURCE".
+#include <SDL.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "preview: %s\n", error.c_str());
     return 2;
   }
-  kiru::preview::Player player(std::move(*parsed));
-  return player.run();
+  int exitCode = 0;
+  {
+    kiru::preview::Player player(std::move(*parsed));
+    exitCode = player.run();
+  }
+  SDL_Quit();
+  return exitCode;
 }

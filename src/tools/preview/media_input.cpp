@@ -1,7 +1,12 @@
 #include "tools/preview/media_input.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
+
+extern "C" {
+#include <libavutil/display.h>
+}
 
 namespace kiru::preview {
 namespace {
@@ -77,6 +82,19 @@ std::unique_ptr<MediaInput> MediaInput::open(const std::string& path, double sta
 }
 
 MediaInput::~MediaInput() { stop(); }
+
+int MediaInput::videoQuarterTurns() const {
+  if (!video_) return 0;
+  size_t size = 0;
+  const uint8_t* matrix = av_stream_get_side_data(video_, AV_PKT_DATA_DISPLAYMATRIX, &size);
+  if (!matrix || size < 9 * sizeof(int32_t)) return 0;
+  // The matrix turns the picture counter-clockwise by this angle to show it.
+  const double counterClockwise =
+      av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+  if (std::isnan(counterClockwise)) return 0;
+  const long turns = std::lround(-counterClockwise / 90.0);
+  return static_cast<int>(((turns % 4) + 4) % 4);
+}
 
 double MediaInput::secondsOf(int64_t timestamp, AVRational timeBase) const {
   return static_cast<double>(timestamp) * av_q2d(timeBase) - origin_;

@@ -23,6 +23,8 @@ class MediaInput {
 
   AVStream* audioStream() const { return audio_; }
   AVStream* videoStream() const { return video_; }
+  // Quarter turns clockwise that show the video upright (its rotation tag).
+  int videoQuarterTurns() const;
   // Seconds on the source's own timeline, counted from its first moment.
   double secondsOf(int64_t timestamp, AVRational timeBase) const;
 

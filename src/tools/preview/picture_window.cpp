@@ -24,11 +24,12 @@ AVPixelFormat scalerFormatFor(Uint32 sdlFormat) {
 }
 
 // The largest rectangle of the picture's shape that fits, centred.
-SDL_Rect fitted(const AVFrame* frame, int width, int height) {
+SDL_Rect fitted(const AVFrame* frame, bool sideways, int width, int height) {
   double aspect = static_cast<double>(frame->width) / frame->height;
   if (frame->sample_aspect_ratio.num > 0 && frame->sample_aspect_ratio.den > 0) {
     aspect *= av_q2d(frame->sample_aspect_ratio);
   }
+  if (sideways) aspect = 1.0 / aspect;
   int w = width;
   int h = static_cast<int>(w / aspect + 0.5);
   if (h > height) {
@@ -123,13 +124,8 @@ void PictureWindow::redraw() {
 bool PictureWindow::drawPicture(SDL_Surface* surface) {
   const AVFrame* frame = picture_.get();
   if (!frame || frame->width <= 0 || frame->height <= 0) return false;
-  const SDL_Rect area = fitted(frame, surface->w, surface->h);
-  const AVPixelFormat direct = scalerFormatFor(surface->format->format);
-  const AVPixelFormat target = direct != AV_PIX_FMT_NONE ? direct : AV_PIX_FMT_RGB32;
-  scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
-                                     static_cast<AVPixelFormat>(frame->format), area.w, area.h,
-                                     target, SWS_BILINEAR, nullptr, nullptr, nullptr));
-  if (!scaler_) return false;
+  const bool sideways = quarterTurns_ % 2 == 1;
+  const SDL_Rect area = fitted(frame, sideways, surface->w, surface->h);
 
   // Black bars: only the parts of the window the picture leaves free.
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
@@ -141,6 +137,14 @@ bool PictureWindow::drawPicture(SDL_Surface* surface) {
   for (const SDL_Rect& bar : bars) {
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
   }
+  if (quarterTurns_ != 0) return drawTurned(frame, surface, area);
+
+  const AVPixelFormat direct = scalerFormatFor(surface->format->format);
+  const AVPixelFormat target = direct != AV_PIX_FMT_NONE ? direct : AV_PIX_FMT_RGB32;
+  scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
+                                     static_cast<AVPixelFormat>(frame->format), area.w, area.h,
+                                     target, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  if (!scaler_) return false;
 
   SDL_Surface* into = surface;
   SDL_Surface* copy = nullptr;
@@ -163,6 +167,47 @@ bool PictureWindow::drawPicture(SDL_Surface* surface) {
     SDL_FreeSurface(copy);
   }
   return rows > 0;
+}
+
+bool PictureWindow::drawTurned(const AVFrame* frame, SDL_Surface* surface,
+                               const SDL_Rect& area) {
+  const bool sideways = quarterTurns_ % 2 == 1;
+  const int sw = sideways ? area.h : area.w;  // the scaled picture, not yet turned
+  const int sh = sideways ? area.w : area.h;
+  scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
+                                     static_cast<AVPixelFormat>(frame->format), sw, sh,
+                                     AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  if (!scaler_) return false;
+  scaled_.resize(static_cast<std::size_t>(sw) * sh);
+  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(scaled_.data()), nullptr, nullptr, nullptr};
+  int pitches[4] = {sw * 4, 0, 0, 0};
+  if (sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, planes,
+                pitches) <= 0) {
+    return false;
+  }
+  SDL_Surface* turned =
+      SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!turned) return false;
+  SDL_LockSurface(turned);
+  for (int y = 0; y < area.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(turned->pixels) +
+                                            y * turned->pitch);
+    for (int x = 0; x < area.w; ++x) {
+      int sx = x, sy = y;
+      switch (quarterTurns_) {
+        case 1: sx = y; sy = sh - 1 - x; break;           // clockwise
+        case 2: sx = sw - 1 - x; sy = sh - 1 - y; break;  // upside down
+        case 3: sx = sw - 1 - y; sy = x; break;           // counter-clockwise
+        default: break;
+      }
+      row[x] = scaled_[static_cast<std::size_t>(sy) * sw + sx];
+    }
+  }
+  SDL_UnlockSurface(turned);
+  SDL_Rect place = area;
+  SDL_BlitSurface(turned, nullptr, surface, &place);
+  SDL_FreeSurface(turned);
+  return true;
 }
 
 void PictureWindow::drawMessage(SDL_Surface* surface) {

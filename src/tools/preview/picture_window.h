@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/preview/av_owners.h"
 
@@ -23,6 +25,8 @@ class PictureWindow {
   bool create(const char* title, int width, int height, std::string& error);
   SDL_Window* window() const { return window_; }
 
+  // Pictures are turned this many quarter turns clockwise before showing.
+  void setQuarterTurns(int turns) { quarterTurns_ = turns; }
   void showPicture(FramePtr frame);
   void showDark();
   void showMessage(std::string text);
@@ -33,6 +37,7 @@ class PictureWindow {
   enum class Content { Dark, Picture, Message };
 
   bool drawPicture(SDL_Surface* surface);
+  bool drawTurned(const AVFrame* frame, SDL_Surface* surface, const SDL_Rect& area);
   void drawMessage(SDL_Surface* surface);
 
   SDL_Window* window_ = nullptr;
@@ -40,6 +45,8 @@ class PictureWindow {
   FramePtr picture_;
   std::string message_;
   ScalerPtr scaler_;
+  int quarterTurns_ = 0;
+  std::vector<uint32_t> scaled_;  // the scaled picture before it is turned
 };
 
 }  // namespace kiru::preview

@@ -27,7 +27,10 @@ void PlaybackTrace::note(const char* what) {
 
 void PlaybackTrace::firstPicture() {
   if (!file_) return;
-  std::fprintf(file_.get(), "first_picture %lld\n", monotonicNanos());
+  timespec cpu{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  const long long cpuNanos = static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec;
+  std::fprintf(file_.get(), "first_picture %lld %lld\n", monotonicNanos(), cpuNanos);
   std::fflush(file_.get());
 }
 

@@ -14,6 +14,7 @@ namespace kiru::preview {
 namespace {
 constexpr std::size_t QueuedPictures = 4;
 constexpr int IdleWaitMs = 50;
+constexpr int StartingWaitMs = 2;  // first picture shown, sound device still opening
 }  // namespace
 
 Player::Player(PlayerArgs args) : args_(std::move(args)) {}
@@ -56,7 +57,11 @@ int Player::run() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, millisecondsToWait())) {
       do {
-        if (!handle(event)) return 0;
+        if (!handle(event)) {
+          // Gone from the screen (and the adopting panel) before the teardown.
+          SDL_HideWindow(window_.window());
+          return 0;
+        }
       } while (SDL_PollEvent(&event));
     }
     if (!playable_) continue;
@@ -76,6 +81,7 @@ bool Player::openSource(std::string& error) {
                                            input_->videoStream() != nullptr);
   std::string partError;
   if (input_->videoStream()) {
+    window_.setQuarterTurns(input_->videoQuarterTurns());
     video_ = std::make_unique<VideoDecoder>(*input_, start);
     if (!video_->open(partError)) {
       std::fprintf(stderr, "preview: %s\n", partError.c_str());
@@ -97,7 +103,6 @@ bool Player::openSource(std::string& error) {
   }
   if (audio_) {
     clock_ = audio_.get();
-    if (audio_->onDummyDevice()) trace_.note("audio dummy");
   } else {
     wallClock_ = std::make_unique<WallClock>(start);
     clock_ = wallClock_.get();
@@ -116,6 +121,7 @@ void Player::startPipeline() {
     });
   }
   input_->start(*buffer_);
+  if (audio_) audio_->beginOpeningDevice();
 }
 
 void Player::stopPipeline() {
@@ -172,13 +178,27 @@ void Player::togglePause() {
 }
 
 void Player::tryStart() {
-  if (video_) {
-    if (frames_->size() == 0 && !frames_->drained()) return;
-    if (frames_->size() > 0) window_.showPicture(frames_->pop().frame);
+  if (!firstShown_) {
+    if (video_) {
+      if (frames_->size() == 0 && !frames_->drained()) return;
+      if (frames_->size() > 0) window_.showPicture(frames_->pop().frame);
+    }
+    // Without video the dark picture shown at the start stays.
+    firstShown_ = true;
+    trace_.firstPicture();
   }
-  // Without video the dark picture shown at the start stays.
+  if (audio_) {
+    if (!audio_->deviceSettled()) return;  // the clock starts with the sound
+    std::string error;
+    if (!audio_->finishOpeningDevice(error)) {
+      // Not even the dummy driver: silent, on the wall clock.
+      std::fprintf(stderr, "preview: no sound: %s\n", error.c_str());
+      buffer_->closeLane(Lane::Audio);
+    } else if (audio_->onDummyDevice()) {
+      trace_.note("audio dummy");
+    }
+  }
   started_ = true;
-  trace_.firstPicture();
   if (!paused_) clock_->setPaused(false);
 }
 
@@ -200,6 +220,7 @@ void Player::presentDue() {
 }
 
 int Player::millisecondsToWait() const {
+  if (firstShown_ && !started_) return StartingWaitMs;
   if (!playable_ || !started_ || paused_) return IdleWaitMs;
   double pts = 0.0;
   if (!frames_->ptsAt(0, pts)) return IdleWaitMs;  // a new picture posts an event

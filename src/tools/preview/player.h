@@ -58,6 +58,7 @@ class Player {
   PlaybackClock* clock_ = nullptr;
 
   bool playable_ = false;
+  bool firstShown_ = false;
   bool started_ = false;
   bool paused_ = false;
   long dropped_ = 0;

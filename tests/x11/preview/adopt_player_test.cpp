@@ -106,6 +106,8 @@ class AdoptPlayerTest : public QObject {
   void unplayableSourceShowsMessage();
   void playsInRealTimeWithoutSoundDevice();
   void followsPanelSizeAndSurvivesPanel();
+  void showsTurnedVideoUpright_data();
+  void showsTurnedVideoUpright();
 
  private:
   ForeignWindowId startAndAdopt(PlayerProcess& player, const QString& source, int second = 0,
@@ -166,7 +168,8 @@ void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
   QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) > first, 5000);
   QCOMPARE(pixelsOf(grab(*panel_), PanelColour), 0);  // the picture covers the panel
 
-  QVERIFY(windows_->sendKey(window, PauseKey));
+  // Three quick P's: each one counts, so the player ends up paused.
+  for (int i = 0; i < 3; ++i) QVERIFY(windows_->sendKey(window, PauseKey));
   QTest::qWait(300);  // a picture already on its way may still land
   const int paused = frameCounter(*panel_);
   QVERIFY(paused >= 0);
@@ -279,6 +282,34 @@ void AdoptPlayerTest::followsPanelSizeAndSurvivesPanel() {
   QVERIFY(player.running());
   QVERIFY(windows_->sendKey(window, QuitKey));
   QCOMPARE(player.waitForExit(3000), 0);
+}
+
+void AdoptPlayerTest::showsTurnedVideoUpright_data() {
+  QTest::addColumn<int>("degrees");
+  QTest::newRow("90") << 90;
+  QTest::newRow("180") << 180;
+  QTest::newRow("270") << 270;
+}
+
+void AdoptPlayerTest::showsTurnedVideoUpright() {
+  QFETCH(int, degrees);
+  const QString clip = dir_.filePath(QString("turned%1.mp4").arg(degrees));
+  QProcess gen;
+  gen.start(KIRU_TEST_BIN "/mediagen", {"--duration", "3", "--size", "320x240", "--rotate",
+                                        QString::number(degrees), clip});
+  QVERIFY(gen.waitForFinished(60000));
+  QCOMPARE(gen.exitCode(), 0);
+  PlayerProcess player;
+  const ForeignWindowId window = startAndAdopt(player, clip);
+  QVERIFY(window);
+  // The counter reads right only when the picture stands the right way up:
+  // turned, most numbers do not read at all, and the few that do (00020
+  // upside down reads 02000) fall outside the clip's 75 frames.
+  const auto upright = [&] {
+    const int frame = frameCounter(*panel_);
+    return frame >= 10 && frame < 3 * ClipRate;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(upright(), 5000);
 }
 
 QTEST_MAIN(AdoptPlayerTest)
