@@ -215,6 +215,11 @@ TEST(ZentrixConvert, SoundOnlyAndPictureOnlySources) {
   EXPECT_EQ(mediaInfo(sound, "General;%VideoCount%|%AudioCount%"), "|1");
   EXPECT_NEAR(seconds(mediaInfo(sound, "Audio;%Duration%")), 2.0, 0.1);
 
+  // A sound container keeps only the sound of a video source.
+  const std::string mp3 = workPath("sound-of-video.mp3");
+  expectSuccess(convert(fixture("plain.mp4"), mp3, {{"-acodec", "libmp3lame"}}));
+  EXPECT_EQ(mediaInfo(mp3, "General;%Format%|%VideoCount%|%AudioCount%"), "MPEG Audio||1");
+
   const std::string picture = workPath("picture-only.mp4");
   expectSuccess(convert(fixture("silent.mp4", {"--acodec", "none"}), picture));
   EXPECT_EQ(mediaInfo(picture, "General;%VideoCount%|%AudioCount%"), "1|");
