@@ -4,6 +4,7 @@
 #include "encoders.h"
 #include "muxer.h"
 #include "output_file.h"
+#include "watchdog.h"
 
 extern "C" {
 #include <libavutil/samplefmt.h>
@@ -17,6 +18,7 @@ namespace {
 bool firstFrame(Source& s, AVStream* in, AVCodecContext* dec, AVFrame* frame) {
   av::PacketPtr pkt = av::makePacket();
   while (av_read_frame(s.format.get(), pkt.get()) >= 0) {
+    watchdogBeat();
     const bool ours = pkt->stream_index == in->index;
     if (ours) avcodec_send_packet(dec, pkt.get());
     av_packet_unref(pkt.get());

@@ -1,6 +1,7 @@
 #include "source.h"
 
 #include "console.h"
+#include "watchdog.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -60,6 +61,7 @@ double measureDuration(AVFormatContext* fc, double startTime) {
   av::PacketPtr pkt = av::makePacket();
   double end = 0;
   while (av_read_frame(fc, pkt.get()) >= 0) {
+    watchdogBeat();
     const AVStream* st = fc->streams[pkt->stream_index];
     int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
     if (ts != AV_NOPTS_VALUE) end = std::max(end, (ts + std::max<int64_t>(pkt->duration, 0)) * av_q2d(st->time_base));

@@ -100,7 +100,9 @@ class Run {
 
 void Run::setUp() {
   const AVOutputFormat* fmt = muxer_.format();
-  video_.active = s_.video() && fmt->video_codec != AV_CODEC_ID_NONE;
+  // Sound containers such as MP3 name a cover-picture codec as their video.
+  const bool soundContainer = fmt->video_codec == AV_CODEC_ID_PNG && !muxer_.isPicture();
+  video_.active = s_.video() && fmt->video_codec != AV_CODEC_ID_NONE && !soundContainer;
   audio_.active = s_.audio() && fmt->audio_codec != AV_CODEC_ID_NONE && !muxer_.isPicture();
   if (muxer_.isPicture() && !s_.video()) throw Failure{"Unsupported: the source has no picture to take"};
   if (!video_.active && !audio_.active) throw Failure{"Incorrect output type for this source"};

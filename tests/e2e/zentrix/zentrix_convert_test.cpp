@@ -215,6 +215,11 @@ TEST(ZentrixConvert, SoundOnlyAndPictureOnlySources) {
   EXPECT_EQ(mediaInfo(sound, "General;%VideoCount%|%AudioCount%"), "|1");
   EXPECT_NEAR(seconds(mediaInfo(sound, "Audio;%Duration%")), 2.0, 0.1);
 
+  // A sound container keeps only the sound of a video source.
+  const std::string mp3 = workPath("sound-of-video.mp3");
+  expectSuccess(convert(fixture("plain.mp4"), mp3, {{"-acodec", "libmp3lame"}}));
+  EXPECT_EQ(mediaInfo(mp3, "General;%Format%|%VideoCount%|%AudioCount%"), "MPEG Audio||1");
+
   const std::string picture = workPath("picture-only.mp4");
   expectSuccess(convert(fixture("silent.mp4", {"--acodec", "none"}), picture));
   EXPECT_EQ(mediaInfo(picture, "General;%VideoCount%|%AudioCount%"), "1|");
@@ -236,5 +241,13 @@ TEST(ZentrixConvert, RealSamples) {
     expectSuccess(convert(std::string(KIRU_SHARED_MEDIA "/") + name, out));
     const double video = seconds(mediaInfo(out, "Video;%Duration%")), audio = seconds(mediaInfo(out, "Audio;%Duration%"));
     if (video > 0) EXPECT_NEAR(audio, video, 0.15);
+  }
+}
+
+TEST(ZentrixConvert, NamedFrameRates) {
+  for (const auto& [asked, shown] : {std::pair{"23.97", "23.976"}, std::pair{"29.97", "29.970"}}) {
+    const std::string out = workPath(std::string("rate-") + asked + ".mp4");
+    expectSuccess(convert(fixture("plain.mp4"), out, {{"-r", asked}}));
+    EXPECT_EQ(mediaInfo(out, "Video;%FrameRate%|%FrameRate_Mode%"), std::string(shown) + "|CFR");
   }
 }
