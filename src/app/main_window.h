@@ -6,16 +6,22 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/tool_channels.h"
 #include "app/working_folders.h"
+#include "convert/convert_output.h"
 #include "jobs/start_record.h"
 #include "output/destination_history.h"
+#include "platform/power.h"
+#include "platform/processes.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
 
 class QComboBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -154,6 +160,33 @@ class TForm1 : public QWidget {
   QString LastDestinationText;
 
   // ---- Batch (src/convert) ----
+  void startButtonClick();
+  void Timer1Timer();
+  void EndJob();
+  // The row's conversion command; a taken output name gives way to a free
+  // one, shown in the row's "Destination". Empty when no free name is left.
+  QString BuildEncoderCommand(jobs::JobRow* row);
+  // For the close button while a batch runs: ends the wait; the batch then
+  // starts no further job and no after-done action.
+  void StopBatchForClose();
+  bool JobDone = true;
+  bool BatchClosing = false;
+  std::int32_t CurrentJobIndex = 0;
+  std::int32_t JobSeconds = 0;
+  platform::ProcessId EncoderProcess = 0;
+
+ private:
+  void RunJob(int index, jobs::JobRow* row);
+  void WaitUntil(const std::function<bool()>& done, int pauseMs);
+  void AwaitToolExit(platform::ProcessId tool);
+  void RunAfterDoneAction(int action);
+  // Hibernate or stand by; refusal is shown when the system says no.
+  void RequestSleep(bool (platform::Power::*request)(), const QString& refusal);
+  convert::ConvertOutputScanner convertScanner_;
+  QEventLoop* jobWait_ = nullptr;
+  bool batchRunning_ = false;
+
+ public:
 
   // ---- Preview (src/preview) ----
 

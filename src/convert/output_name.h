@@ -11,7 +11,7 @@ namespace kiru::convert {
 
 // Every name the rule tries after outputPath, in order, until one is free.
 // The folder part never changes. A name that would pass `capacity`
-// characters keeps its folder and extension and gives up the end of its file
+// characters (a character outside the basic plane counts once) keeps its folder and extension and gives up the end of its file
 // name instead, so the names stay distinct and the rule ends. When the file
 // name does not end in outputExt, "-1" goes in front of the name's own
 // extension (its last dot), or at its end when it has none.

@@ -76,9 +76,10 @@ bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString CutToRoom(QString s) {
-  if (s.size() <= IniReadRoom) return s;
-  qsizetype n = IniReadRoom;
+QString CutToRoom(QString s, int room) {
+  if (s.size() <= room) return s;
+  qsizetype n = qMax(room, 0);
+  if (n == 0) return QString();
   if (s[n - 1].isHighSurrogate()) --n;  // never leave half a character
   return s.left(n);
 }
@@ -123,14 +124,14 @@ qsizetype NewKeyPlace(const QStringList& lines, const QString& section) {
 }  // namespace
 
 QString ReadProfileString(const QString& file, const QString& section, const QString& key,
-                          const QString& defaultValue) {
+                          const QString& defaultValue, int room) {
   QString fallback = defaultValue;
   while (!fallback.isEmpty() && IsBlank(fallback.back())) fallback.chop(1);
   const auto ini = LoadIni(file);
-  if (!ini) return CutToRoom(fallback);
+  if (!ini) return CutToRoom(fallback, room);
   if (const qsizetype at = FindKeyLine(ini->lines, section, key); at >= 0)
-    return CutToRoom(Unquote(ParseLine(ini->lines[at]).value));
-  return CutToRoom(fallback);
+    return CutToRoom(Unquote(ParseLine(ini->lines[at]).value), room);
+  return CutToRoom(fallback, room);
 }
 
 QStringList ReadSectionNames(const QString& file) {

@@ -15,9 +15,10 @@ inline constexpr int IniReadRoom = 99;
 
 // The value of key in section, or defaultValue (its trailing blanks dropped)
 // when the file, the section or the key is missing. A value enclosed in a
-// matching pair of quotes loses them. The result is cut to IniReadRoom.
+// matching pair of quotes loses them. The result is cut to room characters
+// (IniReadRoom unless a caller reads with more, as for a library file path).
 QString ReadProfileString(const QString& file, const QString& section, const QString& key,
-                          const QString& defaultValue);
+                          const QString& defaultValue, int room = IniReadRoom);
 
 // Every section name of the file in file order, each once (compared without
 // case); empty for a missing file.

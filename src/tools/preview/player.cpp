@@ -32,6 +32,8 @@ int Player::run() {
   // The keys come from another program as X11 key events sent to the window,
   // without focus; they are read from the raw events so none is lost.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  // No text input: an input method must not take the key events first.
+  SDL_StopTextInput();
   pictureEvent_ = SDL_RegisterEvents(1);
 
   const std::string title(tools::PlayerWindowTitle);

@@ -12,6 +12,7 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace kiru::zentrix {
 
@@ -96,8 +97,13 @@ Source openSource(const std::string& path) {
   }
   s.format.reset(raw);
   AVFormatContext* fc = raw;
-  if (avformat_find_stream_info(fc, nullptr) < 0)
-    throw Failure{"Unknown format: the source's streams cannot be read"};
+  // The few frames decoded here need no decoding threads; starting them
+  // would cost a probe more than the decoding.
+  std::vector<AVDictionary*> streamOptions(fc->nb_streams, nullptr);
+  for (AVDictionary*& d : streamOptions) av_dict_set(&d, "threads", "1", 0);
+  const int found = avformat_find_stream_info(fc, streamOptions.data());
+  for (AVDictionary*& d : streamOptions) av_dict_free(&d);
+  if (found < 0) throw Failure{"Unknown format: the source's streams cannot be read"};
 
   s.videoIndex = pickStream(fc, AVMEDIA_TYPE_VIDEO);
   s.audioIndex = pickStream(fc, AVMEDIA_TYPE_AUDIO);

@@ -243,3 +243,11 @@ TEST(ZentrixConvert, RealSamples) {
     if (video > 0) EXPECT_NEAR(audio, video, 0.15);
   }
 }
+
+TEST(ZentrixConvert, NamedFrameRates) {
+  for (const auto& [asked, shown] : {std::pair{"23.97", "23.976"}, std::pair{"29.97", "29.970"}}) {
+    const std::string out = workPath(std::string("rate-") + asked + ".mp4");
+    expectSuccess(convert(fixture("plain.mp4"), out, {{"-r", asked}}));
+    EXPECT_EQ(mediaInfo(out, "Video;%FrameRate%|%FrameRate_Mode%"), std::string(shown) + "|CFR");
+  }
+}

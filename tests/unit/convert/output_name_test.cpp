@@ -80,13 +80,13 @@ TEST(FreeOutputPath, AtTheCapacityTheNameGivesUpItsEnd) {
 }
 
 TEST(FreeOutputPath, NeverSplitsACharacter) {
-    // Two characters outside the basic plane, then "a": the cut for "-1"
-    // falls inside the second of them, which then goes whole.
+    // Characters outside the basic plane count once, like the job record
+    // counts them, and are never cut in half.
     const QString clapper = QString::fromUtf8("\xF0\x9F\x8E\xAC");
-    const QString full = "/o/" + clapper + clapper + "a.mp4";
+    const QString full = "/o/" + clapper + clapper + "a.mp4";  // 10 characters
     Folder f;
     f.files = {full};
-    auto r = FreeOutputPath(full, ".mp4", full.size(), f.exists());
+    auto r = FreeOutputPath(full, ".mp4", 10, f.exists());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->path, "/o/" + clapper + "-1.mp4");
 }

@@ -71,6 +71,7 @@ TEST_F(PrivateProfile, ReadRoomAndLineEnds) {
   const QByteArray longValue(150, 'v');
   Write("[S]\nlong=" + longValue + "\rcr=mac\nlf=unix\n");
   EXPECT_EQ(ReadProfileString(path, "S", "long", "").size(), 99);
+  EXPECT_EQ(ReadProfileString(path, "S", "long", "", 254).size(), 150);
   EXPECT_EQ(ReadProfileString(path, "S", "cr", ""), "mac");
   EXPECT_EQ(ReadProfileString(path, "S", "lf", ""), "unix");
   EXPECT_EQ(ReadProfileString(path, "S", "x", QString(120, 'd')).size(), 99);
