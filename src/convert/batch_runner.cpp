@@ -14,6 +14,7 @@
 #include "app/time_text.h"
 #include "convert/encoder_command.h"
 #include "jobs/job_list.h"
+#include "output/output_paths.h"
 #include "platform/platform.h"
 #include "skin/picture_button.h"
 
@@ -36,7 +37,7 @@ QString TForm1::BuildEncoderCommand(jobs::JobRow *row) {
         QThread::msleep(10);
     }
     if (command.renames > 0) {
-        row->setText(jobs::ColDestination, convert::FileNamePart(row->record.OutputPath));
+        row->setText(jobs::ColDestination, output::FileNamePart(row->record.OutputPath));
     }
     return command.text;
 }

@@ -1,34 +1,8 @@
 #include "convert/output_name.h"
 
+#include "jobs/short_text.h"
+
 namespace kiru::convert {
-
-namespace {
-
-// Characters as the user counts them (and as the job record's capacity
-// does): a pair of UTF-16 units outside the basic plane is one.
-qsizetype CharCount(const QString &text) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-QString LeftChars(const QString &text, qsizetype chars) {
-    qsizetype units = 0;
-    for (qsizetype kept = 0; kept < chars && units < text.size(); ++kept) {
-        units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
-    }
-    return text.left(units);
-}
-
-}  // namespace
-
-QString FileNamePart(const QString &path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
 
 std::optional<OutputNameResult> FreeOutputPath(const QString &outputPath, const QString &outputExt,
                                                qsizetype capacity, const FileExistsFn &exists) {
@@ -50,11 +24,11 @@ std::optional<OutputNameResult> FreeOutputPath(const QString &outputPath, const 
     QString suffix;
     for (int renames = 1;; ++renames) {
         suffix += QStringLiteral("-1");
-        const qsizetype room = capacity - CharCount(folder) - suffix.size() - CharCount(ext);
+        const qsizetype room = capacity - jobs::CharacterCount(folder) - suffix.size() - jobs::CharacterCount(ext);
         if (room < 0) {
             return std::nullopt;
         }
-        QString candidate = folder + LeftChars(stem, room) + suffix + ext;
+        QString candidate = folder + jobs::LeftCharacters(stem, room) + suffix + ext;
         if (!exists(candidate)) {
             return OutputNameResult{std::move(candidate), renames};
         }

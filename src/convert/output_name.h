@@ -26,7 +26,4 @@ using FileExistsFn = std::function<bool(const QString &)>;
 std::optional<OutputNameResult> FreeOutputPath(const QString &outputPath, const QString &outputExt,
                                                qsizetype capacity, const FileExistsFn &exists);
 
-// The part of a path after its last "/".
-QString FileNamePart(const QString &path);
-
 }  // namespace kiru::convert

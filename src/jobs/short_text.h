@@ -7,6 +7,22 @@
 
 namespace kiru::jobs {
 
+// Characters are counted as the user sees them: a pair of UTF-16 units
+// outside the basic plane is one character, and a cut never splits it.
+inline qsizetype CharacterCount(const QString& text) {
+  qsizetype count = 0;
+  for (qsizetype i = 0; i < text.size(); ++i)
+    count += !(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate());
+  return count;
+}
+
+inline QString LeftCharacters(const QString& text, qsizetype characters) {
+  qsizetype units = 0;
+  for (qsizetype kept = 0; kept < characters && units < text.size(); ++kept)
+    units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
+  return units >= text.size() ? text : text.left(units);
+}
+
 template <std::size_t Capacity>
 class ShortText {
  public:
@@ -30,13 +46,8 @@ class ShortText {
   friend bool operator==(const ShortText& a, const QString& b) { return a.text_ == b; }
 
  private:
-  // Characters are counted as the user sees them: a cut never splits a
-  // character made of two UTF-16 units.
   static QString Cut(const QString& text) {
-    qsizetype units = 0;
-    for (std::size_t kept = 0; kept < Capacity && units < text.size(); ++kept)
-      units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
-    return units >= text.size() ? text : text.left(units);
+    return LeftCharacters(text, static_cast<qsizetype>(Capacity));
   }
 
   QString text_;

@@ -1,4 +1,5 @@
 #include "convert/output_name.h"
+#include "output/output_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(FreeOutputPath, GrowsUntilFree) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->path, "/out/a-1-1.mp4");
     EXPECT_EQ(r->renames, 2);
-    EXPECT_EQ(FileNamePart(r->path), "a-1-1.mp4");
+    EXPECT_EQ(kiru::output::FileNamePart(r->path), "a-1-1.mp4");
 }
 
 TEST(FreeOutputPath, OnlyTheFileNameChanges) {
