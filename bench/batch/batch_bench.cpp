@@ -122,6 +122,10 @@ int main(int argc, char **argv) {
     kiru::platform::Platform bundle = kiru::fakes::RealToolsPlatform(fake, fileSystem, processes);
     kiru::WorkingFolders folders;
     folders.appDir = KIRU_APPDIR;
+    folders.homeDir = folders.userDir = folders.profileDir = dir.path();
+    folders.configIni = folders.appDir + "/Config/config.ini";
+    folders.userProfileIni = dir.filePath("userprofile.ini");
+    folders.destinationIni = dir.filePath("destination.ini");
     kiru::TForm1 form(bundle, folders);
     form.show();
 

@@ -1,5 +1,7 @@
 #include "convert/frame_fit.h"
 
+#include "jobs/start_record.h"
+
 namespace kiru::convert {
 
 int64_t RoundHalfEven(int64_t num, int64_t den) {
@@ -96,20 +98,20 @@ FrameFit FitFrame(const QString &videoSize, int32_t sourceWidth, int32_t sourceH
     }
 
     switch (zoomMode) {
-    case FullScreen:
+    case jobs::ZoomFullScreen:
         if (videoSize.contains(u'*')) {
             fit.options = QStringLiteral("  -s ") + videoSize;
         }
         break;
-    case KeepOriginal:
+    case jobs::ZoomKeepOriginal:
         if (sourceWidth > 0 && sourceHeight > 0) {
             FitShape(*w, *h, sourceWidth, sourceHeight, true, fit);
         }
         break;
-    case Wide16x9:
+    case jobs::Zoom16by9:
         FitShape(*w, *h, 16, 9, false, fit);
         break;
-    case Standard4x3:
+    case jobs::Zoom4by3:
         FitShape(*w, *h, 4, 3, false, fit);
         break;
     default:

@@ -8,8 +8,6 @@
 
 namespace kiru::convert {
 
-enum ZoomModes : int32_t { FullScreen = 0, KeepOriginal = 1, Wide16x9 = 2, Standard4x3 = 3 };
-
 struct FrameFit {
     QString options;     // "  -padtop ..  -s W*H", possibly empty
     QString widthText;   // the frame's width and height texts as the size

@@ -170,9 +170,16 @@ void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
 
   // Three quick P's: each one counts, so the player ends up paused.
   for (int i = 0; i < 3; ++i) QVERIFY(windows_->sendKey(window, PauseKey));
-  QTest::qWait(300);  // a picture already on its way may still land
-  const int paused = frameCounter(*panel_);
-  QVERIFY(paused >= 0);
+  // A picture already on its way may still land, later on a loaded machine:
+  // wait until the counter holds still, then it must stay still.
+  int paused = -1;
+  QTRY_VERIFY_WITH_TIMEOUT(
+      [&] {
+        paused = frameCounter(*panel_);
+        QTest::qWait(400);
+        return paused >= 0 && frameCounter(*panel_) == paused;
+      }(),
+      5000);
   QTest::qWait(700);
   QCOMPARE(frameCounter(*panel_), paused);
 
