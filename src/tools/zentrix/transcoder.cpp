@@ -320,8 +320,8 @@ void Run::go() {
   if (s_.duration > 0 && r_.start >= s_.duration) throw Failure{"Incorrect start: it lies beyond the end of the source"};
   setUp();
   seek();
-  if (video_.active) videoTasks_ = std::make_unique<TaskThread>(4);
-  if (audio_.active) audioTasks_ = std::make_unique<TaskThread>(16);
+  if (video_.active) videoTasks_ = std::make_unique<TaskThread>(8);
+  if (audio_.active) audioTasks_ = std::make_unique<TaskThread>(64);
   av::PacketPtr pkt = av::makePacket();
   AVFormatContext* fc = s_.format.get();
   while (!allFinished() && !(videoTasks_ && videoTasks_->failed()) && !(audioTasks_ && audioTasks_->failed())) {
