@@ -4,6 +4,7 @@
 // could hold a word the main window looks for.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace kiru::zentrix {
@@ -15,6 +16,13 @@ struct Failure {
 };
 
 void say(const std::string& line);
+
+// printf-style text for lines and filter descriptions (at most 511 bytes).
+std::string formatText(const char* pattern, auto... values) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, pattern, values...);
+  return buf;
+}
 
 // Prints "Error: " + message.
 void sayError(const std::string& message);

@@ -12,16 +12,6 @@ extern "C" {
 
 namespace kiru::zentrix {
 
-namespace {
-
-std::string fmtText(const char* pattern, auto... values) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, pattern, values...);
-  return buf;
-}
-
-}  // namespace
-
 PicturePlan planPicture(const Request& r, const Source& s, AVRational rate) {
   PicturePlan p;
   p.deinterlace = s.interlaced;
@@ -59,26 +49,26 @@ std::string videoFilterChain(const PicturePlan& p, AVPixelFormat outFormat, bool
   // Fields are lines of the stored frame, so they are woven before turning.
   if (p.deinterlace) add("yadif=mode=send_frame:parity=auto:deint=all");
   // Constant rate early: frames dropped here cost nothing further down.
-  add(fmtText("fps=fps=%d/%d", p.rate.num, p.rate.den) + (fromStart ? ":start_time=0" : ""));
+  add(formatText("fps=fps=%d/%d", p.rate.num, p.rate.den) + (fromStart ? ":start_time=0" : ""));
   if (p.rotation == 90) add("transpose=dir=clock");
   else if (p.rotation == 270) add("transpose=dir=cclock");
   else if (p.rotation == 180) add("hflip,vflip");
-  if (p.cropped) add(fmtText("crop=w=%d:h=%d:x=%d:y=%d:exact=1", p.cropWidth, p.cropHeight, p.cropX, p.cropY));
-  add(fmtText("scale=w=%d:h=%d:flags=bicubic", p.scaleWidth, p.scaleHeight));
+  if (p.cropped) add(formatText("crop=w=%d:h=%d:x=%d:y=%d:exact=1", p.cropWidth, p.cropHeight, p.cropX, p.cropY));
+  add(formatText("scale=w=%d:h=%d:flags=bicubic", p.scaleWidth, p.scaleHeight));
   if (p.pad.any())
-    add(fmtText("pad=w=%d:h=%d:x=%d:y=%d:color=black", p.frameWidth, p.frameHeight, p.pad.left, p.pad.top));
+    add(formatText("pad=w=%d:h=%d:x=%d:y=%d:color=black", p.frameWidth, p.frameHeight, p.pad.left, p.pad.top));
   add("setsar=1");
-  add(fmtText("format=pix_fmts=%s", av_get_pix_fmt_name(outFormat)));
+  add(formatText("format=pix_fmts=%s", av_get_pix_fmt_name(outFormat)));
   return chain;
 }
 
 std::string audioFilterChain(const std::optional<double>& length, int volumePercent, const std::string& sampleFormat,
                              int sampleRate, const std::string& channelLayout, bool fromStart) {
   std::string chain = "atrim=start=0";
-  if (length) chain += fmtText(":end=%.6f", *length);
-  if (volumePercent != 100) chain += fmtText(",volume=volume=%.2f:precision=float", volumePercent / 100.0);
+  if (length) chain += formatText(":end=%.6f", *length);
+  if (volumePercent != 100) chain += formatText(",volume=volume=%.2f:precision=float", volumePercent / 100.0);
   chain += fromStart ? ",aresample=async=1:first_pts=0" : ",aresample=async=1";
-  chain += fmtText(",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s", sampleFormat.c_str(), sampleRate,
+  chain += formatText(",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s", sampleFormat.c_str(), sampleRate,
                    channelLayout.c_str());
   return chain;
 }

@@ -23,12 +23,6 @@ namespace kiru::zentrix {
 
 namespace {
 
-std::string text(const char* pattern, auto... values) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, pattern, values...);
-  return buf;
-}
-
 // Takes the frame's data into a frame that a task can carry.
 std::shared_ptr<AVFrame> sharedFrame(AVFrame* from) {
   std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
@@ -122,10 +116,10 @@ void Run::setUp() {
   }
   std::string out = "Output: " + std::string(fmt->name);
   if (video_.active)
-    out += text(", video %s %dx%d %.2f fps", video_.encoder->codec->name, plan_.frameWidth, plan_.frameHeight,
+    out += formatText(", video %s %dx%d %.2f fps", video_.encoder->codec->name, plan_.frameWidth, plan_.frameHeight,
                 av_q2d(plan_.rate));
   if (audio_.active)
-    out += text(", audio %s %d Hz %d channels", audio_.encoder->codec->name, audio_.encoder->sample_rate,
+    out += formatText(", audio %s %d Hz %d channels", audio_.encoder->codec->name, audio_.encoder->sample_rate,
                 audio_.encoder->ch_layout.nb_channels);
   say(out);
   muxer_.open(file_);
@@ -220,7 +214,7 @@ void Run::buildVideoGraph(const AVFrame* f) {
   AVRational sar = f->sample_aspect_ratio.num > 0 ? f->sample_aspect_ratio : video_.in->codecpar->sample_aspect_ratio;
   if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
   const AVRational tb = video_.in->time_base;
-  const std::string args = text("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", f->width,
+  const std::string args = formatText("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", f->width,
                                 f->height, f->format, tb.num, tb.den, sar.num, sar.den);
   PicturePlan plan = plan_;
   // Interlaced pictures can appear in a stream that did not announce them.
@@ -270,7 +264,7 @@ void Run::buildAudioGraph(const AVFrame* f) {
   av_channel_layout_uninit(&in);
   const AVCodecContext* e = audio_.encoder.get();
   av_channel_layout_describe(&e->ch_layout, outLayout, sizeof outLayout);
-  const std::string args = text("time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s", f->sample_rate,
+  const std::string args = formatText("time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s", f->sample_rate,
                                 f->sample_rate, av_get_sample_fmt_name(AVSampleFormat(f->format)), layout);
   const std::string chain = audioFilterChain(r_.length, r_.volume, av_get_sample_fmt_name(e->sample_fmt),
                                              e->sample_rate, outLayout, fromStart);
