@@ -3,7 +3,7 @@
 // burnt-in frame counter (frame_counter.h reads it back); the sound is a sine
 // tone. Run with --help for the options.
 #include "frame_counter.h"
-#include "tools/zentrix/av_ptr.h"
+#include "tools/av_ptr.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -218,7 +218,7 @@ void AudioOutput::fill(int16_t* out, int64_t frames) {
 }
 
 bool AudioOutput::decodeMore() {
-  FramePtr frame = makeFrame();
+  av::FramePtr frame = av::makeFrame();
   for (;;) {
     const int rc = avcodec_receive_frame(codec_.get(), frame.get());
     if (rc == 0) {
@@ -227,7 +227,7 @@ bool AudioOutput::decodeMore() {
       continue;
     }
     if (rc != AVERROR(EAGAIN)) return false;  // the end of the stream
-    PacketPtr packet;
+    av::PacketPtr packet;
     switch (buffer_.take(Lane::Audio, packet, false)) {
       case Take::Packet:
         // A damaged packet is skipped; the next one decodes on.
@@ -265,7 +265,7 @@ bool AudioOutput::matchResampler(const AVFrame* frame) {
                                      static_cast<AVSampleFormat>(frame->format),
                                      frame->sample_rate, 0, nullptr);
   av_channel_layout_uninit(&outLayout);
-  ResamplerPtr resampler(raw);
+  av::SwrPtr resampler(raw);
   if (rc < 0 || swr_init(resampler.get()) < 0) {
     av_channel_layout_uninit(&inLayout);
     return false;

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/preview/av_owners.h"
+#include "tools/av_ptr.h"
 #include "tools/preview/media_input.h"
 #include "tools/preview/packet_buffer.h"
 #include "tools/preview/playback_clock.h"
@@ -67,8 +67,8 @@ class AudioOutput final : public PlaybackClock {
   AVStream* stream_;
   double start_;
   PacketBuffer& buffer_;
-  CodecPtr codec_;
-  ResamplerPtr resampler_;
+  av::CodecPtr codec_;
+  av::SwrPtr resampler_;
   int resamplerRate_ = 0;
   int resamplerFormat_ = -1;
   AVChannelLayout resamplerLayout_{};

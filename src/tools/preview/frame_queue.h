@@ -7,12 +7,12 @@
 #include <deque>
 #include <mutex>
 
-#include "tools/preview/av_owners.h"
+#include "tools/av_ptr.h"
 
 namespace kiru::preview {
 
 struct Picture {
-  FramePtr frame;
+  av::FramePtr frame;
   double pts = 0.0;  // seconds on the source's timeline
 };
 

@@ -112,7 +112,7 @@ void MediaInput::stop() {
 void MediaInput::demux(PacketBuffer& buffer) {
   int retries = 0;
   while (!stopping_) {
-    PacketPtr packet = makePacket();
+    av::PacketPtr packet = av::makePacket();
     const int rc = av_read_frame(format_.get(), packet.get());
     if (rc == AVERROR(EAGAIN) && retries++ < 200) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/preview/av_owners.h"
+#include "tools/av_ptr.h"
 #include "tools/preview/packet_buffer.h"
 
 namespace kiru::preview {
@@ -36,7 +36,7 @@ class MediaInput {
   void demux(PacketBuffer& buffer);
   static int interrupted(void* self);
 
-  FormatPtr format_;
+  av::InputPtr format_;
   AVStream* audio_ = nullptr;
   AVStream* video_ = nullptr;
   double origin_ = 0.0;

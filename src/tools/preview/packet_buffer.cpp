@@ -30,7 +30,7 @@ void PacketBuffer::closeLane(Lane lane) {
   changed_.notify_all();
 }
 
-bool PacketBuffer::push(Lane lane, PacketPtr packet) {
+bool PacketBuffer::push(Lane lane, av::PacketPtr packet) {
   std::unique_lock lock(mutex_);
   if (!queue(lane).present) return !aborted_;
   changed_.wait(lock, [&] { return aborted_ || !mustWait(lane); });
@@ -57,7 +57,7 @@ bool PacketBuffer::finished() const {
   return finished_;
 }
 
-Take PacketBuffer::take(Lane lane, PacketPtr& out, bool wait) {
+Take PacketBuffer::take(Lane lane, av::PacketPtr& out, bool wait) {
   std::unique_lock lock(mutex_);
   Queue& q = queue(lane);
   if (wait) {

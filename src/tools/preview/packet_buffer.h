@@ -10,7 +10,7 @@
 #include <deque>
 #include <mutex>
 
-#include "tools/preview/av_owners.h"
+#include "tools/av_ptr.h"
 
 namespace kiru::preview {
 
@@ -25,17 +25,17 @@ class PacketBuffer {
   // Nobody takes from this lane any more: its packets are dropped.
   void closeLane(Lane lane);
   // Blocks while the lane is full; false once aborted.
-  bool push(Lane lane, PacketPtr packet);
+  bool push(Lane lane, av::PacketPtr packet);
   // The demuxer reached the end: takers get End after the queued packets.
   void finish();
   // Wakes everyone; every later call returns at once.
   void abort();
-  Take take(Lane lane, PacketPtr& out, bool wait);
+  Take take(Lane lane, av::PacketPtr& out, bool wait);
   bool finished() const;
 
  private:
   struct Queue {
-    std::deque<PacketPtr> packets;
+    std::deque<av::PacketPtr> packets;
     std::size_t capacity = 0;
     bool present = false;
   };

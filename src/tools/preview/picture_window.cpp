@@ -85,7 +85,7 @@ bool PictureWindow::create(const char* title, int width, int height, std::string
   return true;
 }
 
-void PictureWindow::showPicture(FramePtr frame) {
+void PictureWindow::showPicture(av::FramePtr frame) {
   picture_ = std::move(frame);
   content_ = Content::Picture;
   redraw();

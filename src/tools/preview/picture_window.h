@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/preview/av_owners.h"
+#include "tools/av_ptr.h"
 
 namespace kiru::preview {
 
@@ -27,7 +27,7 @@ class PictureWindow {
 
   // Pictures are turned this many quarter turns clockwise before showing.
   void setQuarterTurns(int turns) { quarterTurns_ = turns; }
-  void showPicture(FramePtr frame);
+  void showPicture(av::FramePtr frame);
   void showDark();
   void showMessage(std::string text);
   // Draws what is shown again, at the window's present size.
@@ -42,9 +42,9 @@ class PictureWindow {
 
   SDL_Window* window_ = nullptr;
   Content content_ = Content::Dark;
-  FramePtr picture_;
+  av::FramePtr picture_;
   std::string message_;
-  ScalerPtr scaler_;
+  av::SwsPtr scaler_;
   int quarterTurns_ = 0;
   std::vector<uint32_t> scaled_;  // the scaled picture before it is turned
 };

@@ -50,7 +50,7 @@ void VideoDecoder::run(PacketBuffer& buffer, FrameQueue& queue, const PlaybackCl
                        const std::function<void()>& pictureReady) {
   bool draining = false;
   while (!stopping_ && !draining) {
-    PacketPtr packet;
+    av::PacketPtr packet;
     switch (buffer.take(Lane::Video, packet, true)) {
       case Take::Aborted:
         return;
@@ -81,7 +81,7 @@ void VideoDecoder::run(PacketBuffer& buffer, FrameQueue& queue, const PlaybackCl
 bool VideoDecoder::receive(FrameQueue& queue, const PlaybackClock& clock,
                            const std::function<void()>& pictureReady) {
   for (;;) {
-    FramePtr frame = makeFrame();
+    av::FramePtr frame = av::makeFrame();
     const int rc = avcodec_receive_frame(codec_.get(), frame.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
     if (rc < 0) return true;

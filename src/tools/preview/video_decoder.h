@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/preview/av_owners.h"
+#include "tools/av_ptr.h"
 #include "tools/preview/frame_queue.h"
 #include "tools/preview/media_input.h"
 #include "tools/preview/packet_buffer.h"
@@ -40,8 +40,8 @@ class VideoDecoder {
   AVStream* stream_;
   double startSecond_;
   double frameSeconds_;
-  CodecPtr codec_;
-  FramePtr held_;  // the newest picture before the start, shown if no later one comes
+  av::CodecPtr codec_;
+  av::FramePtr held_;  // the newest picture before the start, shown if no later one comes
   double heldPts_ = 0.0;
   double lastPts_ = 0.0;
   bool queuedAny_ = false;

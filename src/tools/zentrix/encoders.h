@@ -1,7 +1,7 @@
 // Choosing and opening the encoders for the output's streams.
 #pragma once
 
-#include "av_ptr.h"
+#include "tools/av_ptr.h"
 #include "request.h"
 
 namespace kiru::zentrix {

@@ -1,7 +1,7 @@
 // A filter chain between one buffer source and one buffer sink.
 #pragma once
 
-#include "av_ptr.h"
+#include "tools/av_ptr.h"
 
 #include <string>
 

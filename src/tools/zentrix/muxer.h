@@ -2,7 +2,7 @@
 // progress lines.
 #pragma once
 
-#include "av_ptr.h"
+#include "tools/av_ptr.h"
 #include "output_file.h"
 
 #include <chrono>

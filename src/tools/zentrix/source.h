@@ -1,7 +1,7 @@
 // An opened source file: its streams, length and picture geometry.
 #pragma once
 
-#include "av_ptr.h"
+#include "tools/av_ptr.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "media/frame_counter.h"
 #include "tool_process.h"
-#include "tools/zentrix/av_ptr.h"
+#include "tools/av_ptr.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
