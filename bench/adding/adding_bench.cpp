@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
   fakes::FakePlatform fakes;
   platform::LinuxFileSystem fileSystem;
   platform::LinuxProcesses processes(QStringLiteral(KIRU_APPDIR));
-  platform::Platform platform{fakes.dialogs, fakes.shell, fileSystem, processes,
+  platform::Platform platform{fakes.dialogs,        fakes.shell, fileSystem,          processes,
                               fakes.singleInstance, fakes.power, fakes.foreignWindows};
   WorkingFolders folders;
   folders.appDir = QStringLiteral(KIRU_APPDIR);
@@ -117,8 +117,8 @@ int main(int argc, char* argv[]) {
   for (const QString& source : sources) {
     QElapsedTimer t;
     t.start();
-    jobs::RunProbe(processes, jobs::ProbeCommandLine(folders.appDir, source),
-                   form.toolChannels().ProbeLaunch, form.toolChannels().ProbeOutputPipe.readEnd);
+    jobs::RunProbe(processes, jobs::ProbeCommandLine(folders.appDir, source), form.toolChannels().ProbeLaunch,
+                   form.toolChannels().ProbeOutputPipe.readEnd);
     probeMs.push_back(double(t.nsecsElapsed()) / 1e6);
   }
 
@@ -138,15 +138,15 @@ int main(int argc, char* argv[]) {
                  static_cast<long long>(sources.size()), form.listview->count(), fakes.dialogs.calls.size());
     return 1;
   }
-  std::printf("AddSource, 100 generated sources: median %.1f ms, p90 %.1f ms, max %.1f ms\n",
-              Median(addMs), Percentile(addMs, 0.9), *std::max_element(addMs.begin(), addMs.end()));
-  std::printf("bare probe run (start, gather, wait): median %.1f ms; AddSource/probe ratio %.2f\n",
-              Median(probeMs), Median(addMs) / Median(probeMs));
+  std::printf("AddSource, 100 generated sources: median %.1f ms, p90 %.1f ms, max %.1f ms\n", Median(addMs),
+              Percentile(addMs, 0.9), *std::max_element(addMs.begin(), addMs.end()));
+  std::printf("bare probe run (start, gather, wait): median %.1f ms; AddSource/probe ratio %.2f\n", Median(probeMs),
+              Median(addMs) / Median(probeMs));
   std::printf("CPU per file: %.1f ms in the window's process, %.1f ms in the tool\n", selfMs, toolMs);
 
   while (form.listview->count() < 1000) form.AddSource(sources[form.listview->count() % 100], ini);
   QCoreApplication::processEvents();
-  std::printf("memory: %.1f MiB with the empty window, %.1f MiB with %d rows (peak %.1f MiB)\n",
-              emptyMiB, MemoryMiB("VmRSS:"), form.listview->count(), MemoryMiB("VmHWM:"));
+  std::printf("memory: %.1f MiB with the empty window, %.1f MiB with %d rows (peak %.1f MiB)\n", emptyMiB,
+              MemoryMiB("VmRSS:"), form.listview->count(), MemoryMiB("VmHWM:"));
   return 0;
 }

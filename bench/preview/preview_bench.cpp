@@ -6,6 +6,7 @@
 //   - picture against sound clock around 60 s, and the sound clock against
 //     the wall clock (without a sound device the dummy driver runs).
 // Usage: bench_preview [--runs N] [--no-drift]. Prints medians.
+#include <unistd.h>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/x11_foreign_window.h"
@@ -85,8 +85,8 @@ void report(const char* what, const std::vector<double>& values, const char* uni
     return;
   }
   std::printf("%-44s median %8.1f %s  (min %.1f, max %.1f, n=%zu)\n", what, median(values), unit,
-              *std::min_element(values.begin(), values.end()),
-              *std::max_element(values.begin(), values.end()), values.size());
+              *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()),
+              values.size());
 }
 
 bool makeClip(const QString& path, const QStringList& options) {
@@ -207,9 +207,9 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString clip720 = dir.filePath("720p.mp4");
   const QString minute = dir.filePath("minute.mp4");
-  const QString sample =
-      KIRU_SHARED_MEDIA "/\u00dcn\u00efc\u00f8d\u00e9 caf\u00e9 \u2013 \u65e5\u672c\u8a9e "
-                        "\u043a\u043b\u0438\u043f (copy #1).mp4";
+  const QString sample = KIRU_SHARED_MEDIA
+      "/\u00dcn\u00efc\u00f8d\u00e9 caf\u00e9 \u2013 \u65e5\u672c\u8a9e "
+      "\u043a\u043b\u0438\u043f (copy #1).mp4";
   if (!makeClip(clip720, {"--duration", "5", "--size", "1280x720", "--rate", "25"})) {
     std::fprintf(stderr, "mediagen failed\n");
     return 1;

@@ -42,17 +42,17 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   const std::string source = dir + "/reference-60s-720x576.mp4";
   if (!std::filesystem::exists(source))
-    runChecked({KIRU_TEST_BIN "/mediagen", "--duration", "60", "--size", "720x576", "--rate", "25", "--vcodec",
-                "h264", "--acodec", "aac", source});
+    runChecked({KIRU_TEST_BIN "/mediagen", "--duration", "60", "--size", "720x576", "--rate", "25", "--vcodec", "h264",
+                "--acodec", "aac", source});
   const std::string tool = KIRU_APPDIR "/zentrix", guard(kiru::tools::GuardToken);
   const std::string output = dir + "/reference-out.mp4";
 
   std::vector<double> wall, cpu, peak, ratio;
   for (int i = 0; i < runs; ++i) {
-    const ProgramResult r = runChecked({tool, guard, "-y", "-i", source, "-ss", "00:00:00", "-t", "00:01:00",
-                                        "-vcodec", "mpeg4", "-b", "1200k", "-acodec", "libfaac", "-ac", "2", "-ar",
-                                        "44100", "-ab", "128k", "-qscale", "6", "-threads", "3", "-s", "320*240",
-                                        "-vol", "100", output});
+    const ProgramResult r = runChecked(
+        {tool,    guard,     "-y",    "-i",       source,    "-ss", "00:00:00", "-t",   "00:01:00", "-vcodec",
+         "mpeg4", "-b",      "1200k", "-acodec",  "libfaac", "-ac", "2",        "-ar",  "44100",    "-ab",
+         "128k",  "-qscale", "6",     "-threads", "3",       "-s",  "320*240",  "-vol", "100",      output});
     wall.push_back(r.wallSeconds);
     cpu.push_back(r.cpuSeconds);
     peak.push_back(r.peakKib / 1024.0);
@@ -62,12 +62,13 @@ int main(int argc, char** argv) {
   }
   std::vector<double> probeMs;
   for (int i = 0; i < probes; ++i)
-    probeMs.push_back(
-        runChecked({tool, guard, "-y", "-i", source, "-t", "0.001", dir + "/inadd.wmv"}).wallSeconds * 1000);
+    probeMs.push_back(runChecked({tool, guard, "-y", "-i", source, "-t", "0.001", dir + "/inadd.wmv"}).wallSeconds *
+                      1000);
 
-  std::printf("\nreference job, median of %d: wall %.2f s (target <= 4.5), cpu %.2f s (<= 7.5), "
-              "peak %.1f MiB (< 80), cpu/wall %.2f (>= 1.6)\n",
-              runs, median(wall), median(cpu), median(peak), median(ratio));
+  std::printf(
+      "\nreference job, median of %d: wall %.2f s (target <= 4.5), cpu %.2f s (<= 7.5), "
+      "peak %.1f MiB (< 80), cpu/wall %.2f (>= 1.6)\n",
+      runs, median(wall), median(cpu), median(peak), median(ratio));
   std::printf("probe, median of %d: %.1f ms (target <= 40)\n", probes, median(probeMs));
   return 0;
 }

@@ -20,8 +20,7 @@ int main(int argc, char* argv[]) {
   if (!platform.singleInstance.acquire(kiru::SingleInstanceName)) {
     // The first copy may not have its window yet; then there is nobody to
     // tell and we just end.
-    platform.singleInstance.postToWindowOfClass(kiru::MainWindowClass,
-                                                kiru::RestoreInstanceMessage);
+    platform.singleInstance.postToWindowOfClass(kiru::MainWindowClass, kiru::RestoreInstanceMessage);
     return 0;
   }
 
@@ -31,8 +30,8 @@ int main(int argc, char* argv[]) {
 
   kiru::TForm1 form(platform, settled.folders);
   kiru::platform::setWindowClass(form, kiru::MainWindowClass);
-  const kiru::platform::InstanceMessageFilter restoreFilter(
-      kiru::RestoreInstanceMessage, [&form] { kiru::platform::restoreAndRaise(form); });
+  const kiru::platform::InstanceMessageFilter restoreFilter(kiru::RestoreInstanceMessage,
+                                                            [&form] { kiru::platform::restoreAndRaise(form); });
   form.show();
   return app.exec();
 }

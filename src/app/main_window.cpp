@@ -16,8 +16,8 @@
 #include "profiles/profile_library.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
-#include "skin/skin_controls.h"
 #include "skin/skin_art.h"
+#include "skin/skin_controls.h"
 #include "skin/skin_look.h"
 
 namespace kiru {
@@ -35,7 +35,9 @@ const QStringList AfterDoneActions = {QStringLiteral("No Action"), QStringLitera
 }  // namespace
 
 TForm1::TForm1(platform::Platform& platform, const WorkingFolders& folders, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), platform_(platform), folders_(folders),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      platform_(platform),
+      folders_(folders),
       toolChannels_(CreateToolChannels(platform.processes)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(ApplicationTitle);
@@ -91,12 +93,26 @@ void TForm1::createToolButtons() {
   };
   const Tool tools[] = {
       {addButton, addLabel, "addButton", "addLabel", Glyph::Add, {20, 31, 63, 61}, "Add", "add  movies", true},
-      {trimBtn, trimLabel, "trimBtn", "trimLabel", Glyph::Trim, {93, 31, 63, 61}, "Trim",
-       "select  start time  and end  time", false},
+      {trimBtn,
+       trimLabel,
+       "trimBtn",
+       "trimLabel",
+       Glyph::Trim,
+       {93, 31, 63, 61},
+       "Trim",
+       "select  start time  and end  time",
+       false},
       {CropBtn, cropLabel, "CropBtn", "cropLabel", Glyph::Crop, {155, 31, 63, 61}, "Crop", "set  the region", false},
       {effectBtn, effectLabel, "effectBtn", "effectLabel", Glyph::Effect, {211, 31, 63, 61}, "Effect", "", false},
       {aboutBtn, aboutLabel, "aboutBtn", "aboutLabel", Glyph::About, {340, 31, 63, 61}, "About", "", true},
-      {helpBtn, helpLabel, "helpBtn", "helpLabel", Glyph::Help, {401, 31, 60, 61}, "Help", "what can I help you?",
+      {helpBtn,
+       helpLabel,
+       "helpBtn",
+       "helpLabel",
+       Glyph::Help,
+       {401, 31, 60, 61},
+       "Help",
+       "what can I help you?",
        true},
   };
   for (const Tool& t : tools) {
@@ -121,12 +137,10 @@ void TForm1::createJobList() {
   listview->setObjectName(QStringLiteral("listview"));
   listview->setGeometry(14, 97, 481, 318);
 
-  mUpBtn = skin::MakeCaptionButton(listPanel, "mUpBtn", QStringLiteral("  Move Up"), {73, 316, 76, 21},
-                                   Glyph::MoveUp);
-  clearBtn = skin::MakeCaptionButton(listPanel, "clearBtn", QStringLiteral("Clear"), {338, 316, 76, 21},
-                                     Glyph::Clear);
-  mDownBtn = skin::MakeCaptionButton(suiImagePanel1, "mDownBtn", QStringLiteral("    MoveDown"),
-                                     {176, 415, 76, 21}, Glyph::MoveDown);
+  mUpBtn = skin::MakeCaptionButton(listPanel, "mUpBtn", QStringLiteral("  Move Up"), {73, 316, 76, 21}, Glyph::MoveUp);
+  clearBtn = skin::MakeCaptionButton(listPanel, "clearBtn", QStringLiteral("Clear"), {338, 316, 76, 21}, Glyph::Clear);
+  mDownBtn = skin::MakeCaptionButton(suiImagePanel1, "mDownBtn", QStringLiteral("    MoveDown"), {176, 415, 76, 21},
+                                     Glyph::MoveDown);
   delBtn = skin::MakeCaptionButton(suiImagePanel1, "delBtn", QStringLiteral("     Remove"), {264, 415, 76, 21},
                                    Glyph::Remove);
 
@@ -205,7 +219,7 @@ void TForm1::createPreview() {
   playpanel->setPicture(skin::PlayPanelPicture(playpanel->size()));
 
   videoNamelabel = skin::MakeLabel(suiImagePanel1, "videoNamelabel", QStringLiteral("Preview the source file"),
-                             {525, 106}, skin::LabelFont(11, true));
+                                   {525, 106}, skin::LabelFont(11, true));
   pretimeLabel = skin::MakeLabel(suiImagePanel1, "pretimeLabel", QStringLiteral("00:00:00 / 00:00:00"), {600, 336});
   pretimeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(skin::colour::Aqua.name()));
 

@@ -187,7 +187,6 @@ class TForm1 : public QWidget {
   bool batchRunning_ = false;
 
  public:
-
   // ---- Preview (src/preview) ----
 
   // ---- Per-file edits (src/edits) ----

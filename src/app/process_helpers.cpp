@@ -4,9 +4,7 @@
 
 namespace kiru {
 
-bool KillProcessesByName(platform::Processes& processes, const QString& name) {
-  return processes.killByName(name);
-}
+bool KillProcessesByName(platform::Processes& processes, const QString& name) { return processes.killByName(name); }
 
 bool EnablePrivilege(const QString&, bool) { return true; }
 

@@ -11,9 +11,7 @@ int twoDigits(const QString& text, qsizetype at) {
   return (a.unicode() - u'0') * 10 + (b.unicode() - u'0');
 }
 
-QString twoOrMoreDigits(std::int32_t value) {
-  return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
+QString twoOrMoreDigits(std::int32_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
 

@@ -72,8 +72,7 @@ WorkingFoldersOutcome SettleWorkingFolders(platform::FileSystem& fs, platform::D
   walk.step(documents, QStringLiteral("Can't create directory \\My Documents !"));
   walk.step(QStringLiteral("KIRU"), QStringLiteral("Can't create directory \\KIRU !"));
   f.userDir = walk.current();
-  walk.step(QStringLiteral("KIRU dEdo Video Converter"),
-            QStringLiteral("Can't create directory \\PROG-NAME !"));
+  walk.step(QStringLiteral("KIRU dEdo Video Converter"), QStringLiteral("Can't create directory \\PROG-NAME !"));
   f.userDir = walk.current();
   walk.step(QStringLiteral("profile"), QStringLiteral("Can't create directory \\profile !"));
   f.profileDir = walk.current();

@@ -28,8 +28,7 @@ struct WorkingFoldersOutcome {
 };
 
 inline const QString FallbackUserName = QStringLiteral("KIRU_USER");
-inline const QString UserPathNotValidText =
-    QStringLiteral("User path is not valid!\r\n\r\nProgram terminate!");
+inline const QString UserPathNotValidText = QStringLiteral("User path is not valid!\r\n\r\nProgram terminate!");
 
 // Creates the missing levels of the working folder; a level that can't be
 // made is reported in a box captioned `caption` and skipped.

@@ -50,8 +50,10 @@ void TlogFrm::appendText(const QString& text) {
     const QChar c = text.at(i);
     if (c == QLatin1Char('\r')) {
       chunk += QLatin1Char('\n');
-      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
-      else if (i + 1 == text.size()) pendingReturn_ = true;
+      if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+        ++i;
+      else if (i + 1 == text.size())
+        pendingReturn_ = true;
     } else {
       chunk += c;
     }

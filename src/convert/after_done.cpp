@@ -15,35 +15,35 @@ const QString ShutdownPrivilege = QStringLiteral("SeShutdownPrivilege");
 
 }  // namespace
 
-void TForm1::RequestSleep(bool (platform::Power::*request)(), const QString &refusal) {
-    EnablePrivilege(ShutdownPrivilege, true);
-    close();
-    if (!(platform().power.*request)()) {
-        platform().dialogs.message(ApplicationTitle, refusal);
-    }
+void TForm1::RequestSleep(bool (platform::Power::*request)(), const QString& refusal) {
+  EnablePrivilege(ShutdownPrivilege, true);
+  close();
+  if (!(platform().power.*request)()) {
+    platform().dialogs.message(ApplicationTitle, refusal);
+  }
 }
 
 void TForm1::RunAfterDoneAction(int action) {
-    platform::Power &power = platform().power;
-    switch (action) {
+  platform::Power& power = platform().power;
+  switch (action) {
     case BrowseOutput:
-        OpenBtn->click();
-        break;
+      OpenBtn->click();
+      break;
     case TurnOff:
-        // Closing only asks the program to end; the request goes out first.
-        close();
-        EnablePrivilege(ShutdownPrivilege, true);
-        power.PowerOff();
-        break;
+      // Closing only asks the program to end; the request goes out first.
+      close();
+      EnablePrivilege(ShutdownPrivilege, true);
+      power.PowerOff();
+      break;
     case Hibernate:
-        RequestSleep(&platform::Power::Hibernate, QStringLiteral("Can't  Hiberate !"));
-        break;
+      RequestSleep(&platform::Power::Hibernate, QStringLiteral("Can't  Hiberate !"));
+      break;
     case StandBy:
-        RequestSleep(&platform::Power::Suspend, QStringLiteral("Can't  StandBy !"));
-        break;
+      RequestSleep(&platform::Power::Suspend, QStringLiteral("Can't  StandBy !"));
+      break;
     default:
-        break;
-    }
+      break;
+  }
 }
 
 }  // namespace kiru

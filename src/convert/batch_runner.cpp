@@ -29,181 +29,178 @@ constexpr int WaitPauseMs = 100;
 
 }  // namespace
 
-QString TForm1::BuildEncoderCommand(jobs::JobRow *row) {
-    platform::FileSystem &fs = platform().fileSystem;
-    const convert::EncoderCommand command = convert::EncoderCommandFor(
-        row->record, [&fs](const QString &path) { return fs.fileExists(path) || fs.folderExists(path); });
-    for (int i = 0; i < command.renames; ++i) {
-        QThread::msleep(10);
-    }
-    if (command.renames > 0) {
-        row->setText(jobs::ColDestination, output::FileNamePart(row->record.OutputPath));
-    }
-    return command.text;
+QString TForm1::BuildEncoderCommand(jobs::JobRow* row) {
+  platform::FileSystem& fs = platform().fileSystem;
+  const convert::EncoderCommand command = convert::EncoderCommandFor(
+      row->record, [&fs](const QString& path) { return fs.fileExists(path) || fs.folderExists(path); });
+  for (int i = 0; i < command.renames; ++i) {
+    QThread::msleep(10);
+  }
+  if (command.renames > 0) {
+    row->setText(jobs::ColDestination, output::FileNamePart(row->record.OutputPath));
+  }
+  return command.text;
 }
 
 void TForm1::startButtonClick() {
-    if (batchRunning_) {
-        return;
-    }
-    batchRunning_ = true;
-    BatchClosing = false;
-    ProgressBar1->setTextVisible(true);
-    for (skin::PictureButton *button : {delBtn, mUpBtn, mDownBtn, clearBtn}) {
-        button->setEnabled(false);
-    }
-    progressEdit->hide();
+  if (batchRunning_) {
+    return;
+  }
+  batchRunning_ = true;
+  BatchClosing = false;
+  ProgressBar1->setTextVisible(true);
+  for (skin::PictureButton* button : {delBtn, mUpBtn, mDownBtn, clearBtn}) {
+    button->setEnabled(false);
+  }
+  progressEdit->hide();
 
-    // Rows added while the batch runs lie beyond this count.
-    const int rows = listview->count();
-    for (int i = 0; i < rows && !BatchClosing; ++i) {
-        jobs::JobRow *row = listview->row(i);
-        if (row && row->status() != jobs::StatusDone) {
-            RunJob(i, row);
-        }
+  // Rows added while the batch runs lie beyond this count.
+  const int rows = listview->count();
+  for (int i = 0; i < rows && !BatchClosing; ++i) {
+    jobs::JobRow* row = listview->row(i);
+    if (row && row->status() != jobs::StatusDone) {
+      RunJob(i, row);
     }
-    batchRunning_ = false;
-    if (BatchClosing) {
-        return;  // the program is ending: no after-done action either
-    }
+  }
+  batchRunning_ = false;
+  if (BatchClosing) {
+    return;  // the program is ending: no after-done action either
+  }
 
-    startButton->loadPicture(skin::ButtonState::Disabled,
-                             folders().appDir + "/skin/" + skin::StartIdleFile);
-    for (skin::PictureButton *button : {delBtn, mUpBtn, mDownBtn, clearBtn}) {
-        button->setEnabled(true);
-    }
-    progressEdit->show();
-    ProgressBar1->setTextVisible(false);
-    RunAfterDoneAction(afterDoneBox->currentIndex());
+  startButton->loadPicture(skin::ButtonState::Disabled, folders().appDir + "/skin/" + skin::StartIdleFile);
+  for (skin::PictureButton* button : {delBtn, mUpBtn, mDownBtn, clearBtn}) {
+    button->setEnabled(true);
+  }
+  progressEdit->show();
+  ProgressBar1->setTextVisible(false);
+  RunAfterDoneAction(afterDoneBox->currentIndex());
 }
 
-void TForm1::RunJob(int index, jobs::JobRow *row) {
-    JobDone = false;
-    CurrentJobIndex = index;
-    const QString command = BuildEncoderCommand(row);
-    if (command.isEmpty()) {
-        // No free output name fits the destination: never overwrite.
-        row->setStatus(jobs::StatusFailed);
-        JobDone = true;
-        return;
-    }
-    convertScanner_.Reset();
-    platform::Processes &processes = platform().processes;
-    const platform::ProcessId tool = processes.start(command, toolChannels().ConvertLaunch);
-    EncoderProcess = tool;
-    if (tool == 0) {
-        // Passed over silently, its status kept. Nothing runs, so nothing is
-        // left to wait for or to confirm at the close button.
-        JobDone = true;
-        return;
-    }
-    Timer1->start();
-    startButton->loadPicture(skin::ButtonState::Disabled,
-                             folders().appDir + "/skin/" + skin::StartConvertingFile);
-    startButton->setEnabled(false);
-    JobSeconds = TimeTextToSeconds(row->record.ClipLength);
-    ProgressBar1->show();
-    ProgressBar1->setMaximum(std::max(JobSeconds, 1));
-    ProgressBar1->setValue(0);
-    row->setStatus(jobs::StatusStarted);
-    logBtn->show();
+void TForm1::RunJob(int index, jobs::JobRow* row) {
+  JobDone = false;
+  CurrentJobIndex = index;
+  const QString command = BuildEncoderCommand(row);
+  if (command.isEmpty()) {
+    // No free output name fits the destination: never overwrite.
+    row->setStatus(jobs::StatusFailed);
+    JobDone = true;
+    return;
+  }
+  convertScanner_.Reset();
+  platform::Processes& processes = platform().processes;
+  const platform::ProcessId tool = processes.start(command, toolChannels().ConvertLaunch);
+  EncoderProcess = tool;
+  if (tool == 0) {
+    // Passed over silently, its status kept. Nothing runs, so nothing is
+    // left to wait for or to confirm at the close button.
+    JobDone = true;
+    return;
+  }
+  Timer1->start();
+  startButton->loadPicture(skin::ButtonState::Disabled, folders().appDir + "/skin/" + skin::StartConvertingFile);
+  startButton->setEnabled(false);
+  JobSeconds = TimeTextToSeconds(row->record.ClipLength);
+  ProgressBar1->show();
+  ProgressBar1->setMaximum(std::max(JobSeconds, 1));
+  ProgressBar1->setValue(0);
+  row->setStatus(jobs::StatusStarted);
+  logBtn->show();
 
-    WaitUntil([this] { return JobDone; }, WaitPauseMs);
-    if (!JobDone) {
-        BatchClosing = true;  // the application is quitting under the wait
-        return;
-    }
-    if (!BatchClosing) {
-        AwaitToolExit(tool);
-    }
+  WaitUntil([this] { return JobDone; }, WaitPauseMs);
+  if (!JobDone) {
+    BatchClosing = true;  // the application is quitting under the wait
+    return;
+  }
+  if (!BatchClosing) {
+    AwaitToolExit(tool);
+  }
 }
 
-void TForm1::WaitUntil(const std::function<bool()> &done, int pauseMs) {
-    QEventLoop loop;
-    QTimer pause;
-    pause.setInterval(pauseMs);
-    QObject::connect(&pause, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    QEventLoop *outer = jobWait_;
-    jobWait_ = &loop;
-    pause.start();
-    if (!done()) {
-        loop.exec();
+void TForm1::WaitUntil(const std::function<bool()>& done, int pauseMs) {
+  QEventLoop loop;
+  QTimer pause;
+  pause.setInterval(pauseMs);
+  QObject::connect(&pause, &QTimer::timeout, &loop, [&] {
+    if (done()) {
+      loop.quit();
     }
-    jobWait_ = outer;
+  });
+  QEventLoop* outer = jobWait_;
+  jobWait_ = &loop;
+  pause.start();
+  if (!done()) {
+    loop.exec();
+  }
+  jobWait_ = outer;
 }
 
 void TForm1::AwaitToolExit(platform::ProcessId tool) {
-    // What the tool writes after its last word belongs to the log, not to
-    // the next job's progress; and an after-done power-off must not cut the
-    // tool off while it closes its output file.
-    platform::Processes &processes = platform().processes;
-    QElapsedTimer waited;
-    waited.start();
-    WaitUntil([&] { return BatchClosing || !processes.isRunning(tool) || waited.elapsed() > ToolExitGraceMs; },
-              10);
-    if (const QString rest = ReadPipeText(processes, toolChannels().ConvertOutputPipe.readEnd); !rest.isEmpty()) {
-        AppendLog(rest);
-        ScrollLogToEnd();
-    }
+  // What the tool writes after its last word belongs to the log, not to
+  // the next job's progress; and an after-done power-off must not cut the
+  // tool off while it closes its output file.
+  platform::Processes& processes = platform().processes;
+  QElapsedTimer waited;
+  waited.start();
+  WaitUntil([&] { return BatchClosing || !processes.isRunning(tool) || waited.elapsed() > ToolExitGraceMs; }, 10);
+  if (const QString rest = ReadPipeText(processes, toolChannels().ConvertOutputPipe.readEnd); !rest.isEmpty()) {
+    AppendLog(rest);
+    ScrollLogToEnd();
+  }
 }
 
 void TForm1::Timer1Timer() {
-    if (JobDone) {
-        return;
+  if (JobDone) {
+    return;
+  }
+  platform::Processes& processes = platform().processes;
+  // Asked before reading: everything an ended tool wrote is then in the pipe.
+  const bool toolEnded = EncoderProcess == 0 || !processes.isRunning(EncoderProcess);
+  const QString text = ReadPipeText(processes, toolChannels().ConvertOutputPipe.readEnd);
+  convert::OutputReading reading;
+  if (!text.isEmpty()) {
+    AppendLog(text);
+    ScrollLogToEnd();
+    reading = convertScanner_.Feed(text);
+  }
+  jobs::JobRow* row = listview->row(CurrentJobIndex);
+  if (reading.seconds) {
+    ProgressBar1->setValue(static_cast<int>(std::min<int64_t>(*reading.seconds, ProgressBar1->maximum())));
+    if (row) {
+      row->setStatus(convert::PercentText(*reading.seconds, JobSeconds));
     }
-    platform::Processes &processes = platform().processes;
-    // Asked before reading: everything an ended tool wrote is then in the pipe.
-    const bool toolEnded = EncoderProcess == 0 || !processes.isRunning(EncoderProcess);
-    const QString text = ReadPipeText(processes, toolChannels().ConvertOutputPipe.readEnd);
-    convert::OutputReading reading;
-    if (!text.isEmpty()) {
-        AppendLog(text);
-        ScrollLogToEnd();
-        reading = convertScanner_.Feed(text);
+  }
+  if (reading.end == convert::JobEnd::Success) {
+    if (row) {
+      row->setStatus(jobs::StatusDone);
     }
-    jobs::JobRow *row = listview->row(CurrentJobIndex);
-    if (reading.seconds) {
-        ProgressBar1->setValue(static_cast<int>(std::min<int64_t>(*reading.seconds, ProgressBar1->maximum())));
-        if (row) {
-            row->setStatus(convert::PercentText(*reading.seconds, JobSeconds));
-        }
+    EndJob();
+  } else if (reading.end == convert::JobEnd::Failure || toolEnded) {
+    // A tool that ended without its summary failed too (a crash), so the
+    // batch never waits for ever.
+    EndJob();
+    if (row) {
+      row->setStatus(jobs::StatusFailed);
     }
-    if (reading.end == convert::JobEnd::Success) {
-        if (row) {
-            row->setStatus(jobs::StatusDone);
-        }
-        EndJob();
-    } else if (reading.end == convert::JobEnd::Failure || toolEnded) {
-        // A tool that ended without its summary failed too (a crash), so the
-        // batch never waits for ever.
-        EndJob();
-        if (row) {
-            row->setStatus(jobs::StatusFailed);
-        }
-    }
+  }
 }
 
 void TForm1::EndJob() {
-    startButton->setEnabled(true);
-    Timer1->stop();
-    EncoderProcess = 0;
-    ProgressBar1->setValue(0);
-    JobDone = true;
-    if (jobWait_) {
-        jobWait_->quit();
-    }
+  startButton->setEnabled(true);
+  Timer1->stop();
+  EncoderProcess = 0;
+  ProgressBar1->setValue(0);
+  JobDone = true;
+  if (jobWait_) {
+    jobWait_->quit();
+  }
 }
 
 void TForm1::StopBatchForClose() {
-    BatchClosing = true;
-    JobDone = true;
-    if (jobWait_) {
-        jobWait_->quit();
-    }
+  BatchClosing = true;
+  JobDone = true;
+  if (jobWait_) {
+    jobWait_->quit();
+  }
 }
 
 }  // namespace kiru

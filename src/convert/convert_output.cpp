@@ -7,9 +7,7 @@ namespace kiru::convert {
 
 namespace {
 
-QString Word(std::string_view word) {
-    return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
-}
+QString Word(std::string_view word) { return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())); }
 
 // Longest unfinished line kept for the next read; far more than a progress
 // line or a word needs, so a tool that never ends its lines costs nothing.
@@ -17,43 +15,43 @@ constexpr qsizetype CarryLimit = 256;
 
 }  // namespace
 
-OutputReading ReadConvertOutput(const QString &text) {
-    using namespace kiru::tools;
-    OutputReading reading;
-    const qsizetype timeAt = text.indexOf(Word(ProgressTimeTag));
-    if (timeAt >= 0) {
-        const qsizetype rateAt = text.indexOf(Word(ProgressRateTag));
-        const qsizetype valueAt = timeAt + static_cast<qsizetype>(ProgressTimeTag.size());
-        // Drops the point, the two decimals and the blank before "bitrate".
-        const qsizetype count = rateAt - valueAt - 4;
-        if (count > 0) {
-            reading.seconds = ReadDecimal(text.mid(valueAt, count));
-        }
+OutputReading ReadConvertOutput(const QString& text) {
+  using namespace kiru::tools;
+  OutputReading reading;
+  const qsizetype timeAt = text.indexOf(Word(ProgressTimeTag));
+  if (timeAt >= 0) {
+    const qsizetype rateAt = text.indexOf(Word(ProgressRateTag));
+    const qsizetype valueAt = timeAt + static_cast<qsizetype>(ProgressTimeTag.size());
+    // Drops the point, the two decimals and the blank before "bitrate".
+    const qsizetype count = rateAt - valueAt - 4;
+    if (count > 0) {
+      reading.seconds = ReadDecimal(text.mid(valueAt, count));
     }
-    if (text.contains(Word(SuccessWord))) {
-        reading.end = JobEnd::Success;
+  }
+  if (text.contains(Word(SuccessWord))) {
+    reading.end = JobEnd::Success;
+  }
+  for (std::string_view word : ConvertFailureWords) {
+    if (text.contains(Word(word))) {
+      reading.end = JobEnd::Failure;
+      break;
     }
-    for (std::string_view word : ConvertFailureWords) {
-        if (text.contains(Word(word))) {
-            reading.end = JobEnd::Failure;
-            break;
-        }
-    }
-    return reading;
+  }
+  return reading;
 }
 
 QString PercentText(int64_t seconds, int32_t jobSeconds) {
-    if (jobSeconds <= 0) {
-        return QStringLiteral("0%");
-    }
-    return QString::number(RoundHalfEven(seconds * 100, jobSeconds)) + u'%';
+  if (jobSeconds <= 0) {
+    return QStringLiteral("0%");
+  }
+  return QString::number(RoundHalfEven(seconds * 100, jobSeconds)) + u'%';
 }
 
-OutputReading ConvertOutputScanner::Feed(const QString &chunk) {
-    const QString text = carry_ + chunk;
-    const qsizetype lineEnd = std::max(text.lastIndexOf(u'\n'), text.lastIndexOf(u'\r'));
-    carry_ = text.mid(lineEnd + 1).right(CarryLimit);
-    return ReadConvertOutput(text);
+OutputReading ConvertOutputScanner::Feed(const QString& chunk) {
+  const QString text = carry_ + chunk;
+  const qsizetype lineEnd = std::max(text.lastIndexOf(u'\n'), text.lastIndexOf(u'\r'));
+  carry_ = text.mid(lineEnd + 1).right(CarryLimit);
+  return ReadConvertOutput(text);
 }
 
 }  // namespace kiru::convert

@@ -11,15 +11,15 @@ namespace kiru::convert {
 enum class JobEnd { None, Success, Failure };
 
 struct OutputReading {
-    std::optional<int64_t> seconds;  // encoded seconds, when the text held a progress value
-    JobEnd end = JobEnd::None;       // a failure word wins over "global"
+  std::optional<int64_t> seconds;  // encoded seconds, when the text held a progress value
+  JobEnd end = JobEnd::None;       // a failure word wins over "global"
 };
 
 // What one piece of the tool's output says. The progress value is what
 // stands between the first "time=" and the first "bitrate" without its last
 // four characters ("time=12.34 bitrate=" gives 12); a "bitrate" before the
 // first "time=" gives no value.
-OutputReading ReadConvertOutput(const QString &text);
+OutputReading ReadConvertOutput(const QString& text);
 
 // The "Status" text for a progress value: the percentage of jobSeconds,
 // rounded half to even, then "%". A job without length shows "0%".
@@ -29,12 +29,12 @@ QString PercentText(int64_t seconds, int32_t jobSeconds);
 // by a read is seen whole, because the unfinished last line of one read is
 // looked at again with the next.
 class ConvertOutputScanner {
-public:
-    OutputReading Feed(const QString &chunk);
-    void Reset() { carry_.clear(); }
+ public:
+  OutputReading Feed(const QString& chunk);
+  void Reset() { carry_.clear(); }
 
-private:
-    QString carry_;
+ private:
+  QString carry_;
 };
 
 }  // namespace kiru::convert

@@ -9,19 +9,19 @@
 namespace kiru::convert {
 
 struct EncoderCommand {
-    QString text;        // empty when no free output name was left
-    int renames = 0;     // names tried after the job's own output name
+  QString text;     // empty when no free output name was left
+  int renames = 0;  // names tried after the job's own output name
 };
 
 // Builds the command from the job's fields. Side effects on the job: a
 // VideoSize that names no size becomes the source size ("720x480"), and an
 // OutputPath naming an existing file becomes the first free name of the
 // output-name rule; when no free name fits, the job is left as it was.
-EncoderCommand EncoderCommandFor(jobs::TStartRecord &job, const FileExistsFn &exists);
+EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const FileExistsFn& exists);
 
 // Characters 1 to p-2 of a field whose unit starts at character p ("1200
 // kbps" gives "1200"): the number without the blank before its unit.
 // Nothing when the unit is missing.
-std::optional<QString> NumberBeforeUnit(const QString &field, const QString &unit);
+std::optional<QString> NumberBeforeUnit(const QString& field, const QString& unit);
 
 }  // namespace kiru::convert

@@ -5,37 +5,37 @@
 namespace kiru::convert {
 
 int64_t RoundHalfEven(int64_t num, int64_t den) {
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    int64_t q = num / den;
-    int64_t r = num % den;
-    // Bring the remainder to 0 <= r < den so the comparisons below hold for
-    // negative numerators too.
-    if (r < 0) {
-        q -= 1;
-        r += den;
-    }
-    if (2 * r > den || (2 * r == den && q % 2 != 0)) {
-        q += 1;
-    }
-    return q;
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  int64_t q = num / den;
+  int64_t r = num % den;
+  // Bring the remainder to 0 <= r < den so the comparisons below hold for
+  // negative numerators too.
+  if (r < 0) {
+    q -= 1;
+    r += den;
+  }
+  if (2 * r > den || (2 * r == den && q % 2 != 0)) {
+    q += 1;
+  }
+  return q;
 }
 
-std::optional<int64_t> ReadDecimal(const QString &text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 18) {
-        return std::nullopt;
+std::optional<int64_t> ReadDecimal(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t.size() > 18) {
+    return std::nullopt;
+  }
+  int64_t value = 0;
+  for (QChar c : t) {
+    if (c < u'0' || c > u'9') {
+      return std::nullopt;
     }
-    int64_t value = 0;
-    for (QChar c : t) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  return value;
 }
 
 namespace {
@@ -43,81 +43,81 @@ namespace {
 // Fits a picture of shape a:b into the W x H frame; writes the pads and the
 // new side into fit. evenTopPad: whether a top/bottom pad is made even too
 // (only "Keep Original" does that; a left/right pad always is).
-void FitShape(int64_t w, int64_t h, int64_t a, int64_t b, bool evenTopPad, FrameFit &fit) {
-    if (w * b < h * a) {
-        int64_t side = RoundHalfEven(w * b, a);
-        if (side % 2 != 0) {
-            side += 1;
-        }
-        int64_t pad = (h - side) / 2;
-        if (evenTopPad && pad > 0 && pad % 2 != 0) {
-            pad += 1;
-        }
-        fit.options += QStringLiteral("  -padtop %1  -padbottom %1").arg(pad);
-        fit.heightText = QString::number(side);
-    } else if (w * b > h * a) {
-        int64_t side = RoundHalfEven(h * a, b);
-        if (side % 2 != 0) {
-            side += 1;
-        }
-        int64_t pad = (w - side) / 2;
-        if (pad > 0 && pad % 2 != 0) {
-            pad += 1;
-        }
-        fit.options += QStringLiteral("  -padleft %1  -padright %1").arg(pad);
-        fit.widthText = QString::number(side);
+void FitShape(int64_t w, int64_t h, int64_t a, int64_t b, bool evenTopPad, FrameFit& fit) {
+  if (w * b < h * a) {
+    int64_t side = RoundHalfEven(w * b, a);
+    if (side % 2 != 0) {
+      side += 1;
     }
-    fit.options += QStringLiteral("  -s ") + fit.widthText + u'*' + fit.heightText;
+    int64_t pad = (h - side) / 2;
+    if (evenTopPad && pad > 0 && pad % 2 != 0) {
+      pad += 1;
+    }
+    fit.options += QStringLiteral("  -padtop %1  -padbottom %1").arg(pad);
+    fit.heightText = QString::number(side);
+  } else if (w * b > h * a) {
+    int64_t side = RoundHalfEven(h * a, b);
+    if (side % 2 != 0) {
+      side += 1;
+    }
+    int64_t pad = (w - side) / 2;
+    if (pad > 0 && pad % 2 != 0) {
+      pad += 1;
+    }
+    fit.options += QStringLiteral("  -padleft %1  -padright %1").arg(pad);
+    fit.widthText = QString::number(side);
+  }
+  fit.options += QStringLiteral("  -s ") + fit.widthText + u'*' + fit.heightText;
 }
 
 }  // namespace
 
-FrameFit FitFrame(const QString &videoSize, int32_t sourceWidth, int32_t sourceHeight,
-                  int32_t zoomMode, QString *videoSizeOut) {
-    FrameFit fit;
-    qsizetype sep = videoSize.indexOf(u'*');
-    if (sep < 0) {
-        sep = videoSize.indexOf(u'x');
+FrameFit FitFrame(const QString& videoSize, int32_t sourceWidth, int32_t sourceHeight, int32_t zoomMode,
+                  QString* videoSizeOut) {
+  FrameFit fit;
+  qsizetype sep = videoSize.indexOf(u'*');
+  if (sep < 0) {
+    sep = videoSize.indexOf(u'x');
+  }
+  if (sep >= 0) {
+    fit.widthText = videoSize.left(sep);
+    fit.heightText = videoSize.mid(sep + 1);
+  } else {
+    fit.widthText = QString::number(sourceWidth);
+    fit.heightText = QString::number(sourceHeight);
+    if (videoSizeOut) {
+      *videoSizeOut = fit.widthText + u'x' + fit.heightText;
     }
-    if (sep >= 0) {
-        fit.widthText = videoSize.left(sep);
-        fit.heightText = videoSize.mid(sep + 1);
-    } else {
-        fit.widthText = QString::number(sourceWidth);
-        fit.heightText = QString::number(sourceHeight);
-        if (videoSizeOut) {
-            *videoSizeOut = fit.widthText + u'x' + fit.heightText;
-        }
-    }
+  }
 
-    const auto w = ReadDecimal(fit.widthText);
-    const auto h = ReadDecimal(fit.heightText);
-    fit.usable = w && h && *w > 0 && *h > 0;
-    if (!fit.usable) {
-        return fit;
-    }
-
-    switch (zoomMode) {
-    case jobs::ZoomFullScreen:
-        if (videoSize.contains(u'*')) {
-            fit.options = QStringLiteral("  -s ") + videoSize;
-        }
-        break;
-    case jobs::ZoomKeepOriginal:
-        if (sourceWidth > 0 && sourceHeight > 0) {
-            FitShape(*w, *h, sourceWidth, sourceHeight, true, fit);
-        }
-        break;
-    case jobs::Zoom16by9:
-        FitShape(*w, *h, 16, 9, false, fit);
-        break;
-    case jobs::Zoom4by3:
-        FitShape(*w, *h, 4, 3, false, fit);
-        break;
-    default:
-        break;
-    }
+  const auto w = ReadDecimal(fit.widthText);
+  const auto h = ReadDecimal(fit.heightText);
+  fit.usable = w && h && *w > 0 && *h > 0;
+  if (!fit.usable) {
     return fit;
+  }
+
+  switch (zoomMode) {
+    case jobs::ZoomFullScreen:
+      if (videoSize.contains(u'*')) {
+        fit.options = QStringLiteral("  -s ") + videoSize;
+      }
+      break;
+    case jobs::ZoomKeepOriginal:
+      if (sourceWidth > 0 && sourceHeight > 0) {
+        FitShape(*w, *h, sourceWidth, sourceHeight, true, fit);
+      }
+      break;
+    case jobs::Zoom16by9:
+      FitShape(*w, *h, 16, 9, false, fit);
+      break;
+    case jobs::Zoom4by3:
+      FitShape(*w, *h, 4, 3, false, fit);
+      break;
+    default:
+      break;
+  }
+  return fit;
 }
 
 }  // namespace kiru::convert

@@ -9,12 +9,12 @@
 namespace kiru::convert {
 
 struct FrameFit {
-    QString options;     // "  -padtop ..  -s W*H", possibly empty
-    QString widthText;   // the frame's width and height texts as the size
-    QString heightText;  // option left them, for the xvid aspect option
-    // Both texts were whole numbers above zero; otherwise no size, pad or
-    // aspect option is passed and the tool keeps the source's own frame.
-    bool usable = false;
+  QString options;     // "  -padtop ..  -s W*H", possibly empty
+  QString widthText;   // the frame's width and height texts as the size
+  QString heightText;  // option left them, for the xvid aspect option
+  // Both texts were whole numbers above zero; otherwise no size, pad or
+  // aspect option is passed and the tool keeps the source's own frame.
+  bool usable = false;
 };
 
 // The integer nearest to num / den, a half going to the even neighbour.
@@ -23,13 +23,13 @@ int64_t RoundHalfEven(int64_t num, int64_t den);
 
 // A width or height text read as a decimal number; blanks around it are
 // allowed, anything else gives nothing.
-std::optional<int64_t> ReadDecimal(const QString &text);
+std::optional<int64_t> ReadDecimal(const QString& text);
 
 // Size and pad options for the frame named by videoSize ("320*240",
 // "320x240"; anything else means the source's own size). When videoSize names
 // no size, *videoSizeOut receives the source size as "WxH"; otherwise it is
 // left alone.
-FrameFit FitFrame(const QString &videoSize, int32_t sourceWidth, int32_t sourceHeight,
-                  int32_t zoomMode, QString *videoSizeOut);
+FrameFit FitFrame(const QString& videoSize, int32_t sourceWidth, int32_t sourceHeight, int32_t zoomMode,
+                  QString* videoSizeOut);
 
 }  // namespace kiru::convert

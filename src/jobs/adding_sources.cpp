@@ -34,8 +34,7 @@ QString AbsoluteSource(const QString& file) {
 
 void TForm1::setUpAdding() {
   connect(addButton, &QAbstractButton::clicked, this, &TForm1::addButtonClick);
-  for (QWidget* target : {static_cast<QWidget*>(listview), listview->viewport(),
-                          static_cast<QWidget*>(listPanel)})
+  for (QWidget* target : {static_cast<QWidget*>(listview), listview->viewport(), static_cast<QWidget*>(listPanel)})
     target->setAcceptDrops(true);
   qApp->installEventFilter(new jobs::DropFilesHook(this));
 }
@@ -43,8 +42,7 @@ void TForm1::setUpAdding() {
 void TForm1::addButtonClick() {
   const QString profileIni = ProfileIniFor(profileBox->currentIndex());
   listview->show();
-  const QStringList files = platform().dialogs.openFiles(
-      QString(), QString(), QStringLiteral("All Files (*)"), true);
+  const QStringList files = platform().dialogs.openFiles(QString(), QString(), QStringLiteral("All Files (*)"), true);
   for (const QString& file : files) AddSource(file, profileIni);
   if (listview->count() == 0) listview->hide();
   const QString scratch = jobs::ProbeScratchFile(folders().appDir);
@@ -63,9 +61,8 @@ void TForm1::AddSource(const QString& file, const QString& profileIni) {
   const QString source = AbsoluteSource(file);
   const QString name = output::FileNamePart(source);
 
-  const jobs::ProbeRun run =
-      jobs::RunProbe(platform().processes, jobs::ProbeCommandLine(folders().appDir, source),
-                     toolChannels().ProbeLaunch, toolChannels().ProbeOutputPipe.readEnd);
+  const jobs::ProbeRun run = jobs::RunProbe(platform().processes, jobs::ProbeCommandLine(folders().appDir, source),
+                                            toolChannels().ProbeLaunch, toolChannels().ProbeOutputPipe.readEnd);
   if (!run.started) {
     platform().dialogs.message(ApplicationTitle,
                                NotValidHead + name + QStringLiteral("  is not valid and fails to load."));
@@ -75,10 +72,8 @@ void TForm1::AddSource(const QString& file, const QString& profileIni) {
   const jobs::ProbeResult probe = jobs::ParseProbeOutput(run.text);
   if (run.timedOut || !probe.accepted) {
     platform().dialogs.ask(QStringLiteral("Information"),
-                           NotValidHead + u'"' + source + u'"' +
-                               QStringLiteral("  is not valid and fails to load. "),
-                           platform::DialogIcon::Information, platform::DialogButton::Yes,
-                           NoticePosition());
+                           NotValidHead + u'"' + source + u'"' + QStringLiteral("  is not valid and fails to load. "),
+                           platform::DialogIcon::Information, platform::DialogButton::Yes, NoticePosition());
     return;
   }
 
@@ -97,8 +92,7 @@ void TForm1::AddSource(const QString& file, const QString& profileIni) {
   job.ClipLength = probe.duration;
   job.SourceWidth = probe.width;
   job.SourceHeight = probe.height;
-  profiles::FillJobFromProfile(job, profileName, profileIni,
-                               profiles::LevelAt(VQualityBtn->currentIndex()),
+  profiles::FillJobFromProfile(job, profileName, profileIni, profiles::LevelAt(VQualityBtn->currentIndex()),
                                profiles::LevelAt(AQualityBtn->currentIndex()));
   const QString size = job.VideoSize;
   if (!size.contains(u'x') && !size.contains(u'*'))

@@ -20,14 +20,12 @@ QStringList DropFilesHook::DroppedPaths(const QList<QUrl>& urls) {
 }
 
 bool DropFilesHook::IsTarget(QObject* watched) const {
-  return watched == form_->listview || watched == form_->listview->viewport() ||
-         watched == form_->listPanel;
+  return watched == form_->listview || watched == form_->listview->viewport() || watched == form_->listPanel;
 }
 
 bool DropFilesHook::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-    return false;
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
   if (!IsTarget(watched)) return false;
   auto* drop = static_cast<QDropEvent*>(event);
   if (!drop->mimeData()->hasUrls()) return false;

@@ -45,9 +45,7 @@ JobRow* JobListView::row(int index) const {
   return index >= 0 && index < count() ? static_cast<JobRow*>(topLevelItem(index)) : nullptr;
 }
 
-int JobListView::indexOf(const JobRow* row) const {
-  return indexOfTopLevelItem(const_cast<JobRow*>(row));
-}
+int JobListView::indexOf(const JobRow* row) const { return indexOfTopLevelItem(const_cast<JobRow*>(row)); }
 
 JobRow* JobListView::addRow(const QStringList& texts, TStartRecord record) {
   auto* row = new JobRow(texts, std::move(record));  // owned by the list from here on
@@ -56,9 +54,7 @@ JobRow* JobListView::addRow(const QStringList& texts, TStartRecord record) {
   return row;
 }
 
-void JobListView::removeRow(int index) {
-  delete takeTopLevelItem(index);
-}
+void JobListView::removeRow(int index) { delete takeTopLevelItem(index); }
 
 QList<JobRow*> JobListView::selectedRows() const {
   QList<JobRow*> rows;

@@ -32,8 +32,7 @@ ProbeResult ParseProbeOutput(const QString& text) {
   if (text.isEmpty()) return r;
 
   const QString durationTag = Tag(tools::DurationTag);
-  if (const qsizetype at = text.indexOf(durationTag); at >= 0)
-    r.duration = text.mid(at + durationTag.size() + 1, 8);
+  if (const qsizetype at = text.indexOf(durationTag); at >= 0) r.duration = text.mid(at + durationTag.size() + 1, 8);
   if (!IsTimeText(r.duration)) r.duration = NoDuration;
 
   r.accepted = r.duration != NoDuration && r.duration != Tag(tools::EmptyDuration);

@@ -14,9 +14,8 @@ void Drain(platform::Processes& processes, int readEnd, QByteArray& into) {
 
 }  // namespace
 
-ProbeRun RunProbe(platform::Processes& processes, const QString& commandLine,
-                  const platform::LaunchRecord& launch, int outputReadEnd,
-                  std::chrono::milliseconds limit) {
+ProbeRun RunProbe(platform::Processes& processes, const QString& commandLine, const platform::LaunchRecord& launch,
+                  int outputReadEnd, std::chrono::milliseconds limit) {
   // Whatever an earlier run left in the shared pipe is not this file's.
   QByteArray stale;
   Drain(processes, outputReadEnd, stale);

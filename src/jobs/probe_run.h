@@ -18,8 +18,7 @@ struct ProbeRun {
   QString text;  // everything written, up to a zero byte, as UTF-8
 };
 
-ProbeRun RunProbe(platform::Processes& processes, const QString& commandLine,
-                  const platform::LaunchRecord& launch, int outputReadEnd,
-                  std::chrono::milliseconds limit = ProbeTimeLimit);
+ProbeRun RunProbe(platform::Processes& processes, const QString& commandLine, const platform::LaunchRecord& launch,
+                  int outputReadEnd, std::chrono::milliseconds limit = ProbeTimeLimit);
 
 }  // namespace kiru::jobs

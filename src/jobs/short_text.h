@@ -29,7 +29,7 @@ class ShortText {
   static constexpr std::size_t capacity = Capacity;
 
   ShortText() = default;
-  ShortText(const QString& text) : text_(Cut(text)) {}  // NOLINT: cuts on assignment by design
+  ShortText(const QString& text) : text_(Cut(text)) {}                 // NOLINT: cuts on assignment by design
   ShortText(const char* text) : ShortText(QString::fromUtf8(text)) {}  // NOLINT
   ShortText& operator=(const QString& text) {
     text_ = Cut(text);
@@ -46,9 +46,7 @@ class ShortText {
   friend bool operator==(const ShortText& a, const QString& b) { return a.text_ == b; }
 
  private:
-  static QString Cut(const QString& text) {
-    return LeftCharacters(text, static_cast<qsizetype>(Capacity));
-  }
+  static QString Cut(const QString& text) { return LeftCharacters(text, static_cast<qsizetype>(Capacity)); }
 
   QString text_;
 };

@@ -27,8 +27,7 @@ bool DestinationFieldEvents::eventFilter(QObject* watched, QEvent* event) {
       // Leaving the field means another control of the window took the
       // focus; a box or another window coming up is no leaving.
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        form_->pathdirExit();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) form_->pathdirExit();
       break;
     }
     case QEvent::MouseButtonRelease:

@@ -14,8 +14,7 @@ namespace kiru {
 
 namespace {
 
-const QString NotValidText =
-    QStringLiteral("Destination folder is not valid.\r\n\r\nPlease input another folder.");
+const QString NotValidText = QStringLiteral("Destination folder is not valid.\r\n\r\nPlease input another folder.");
 const QString CreateFolderText = QStringLiteral("Create a new folder? ");
 const QString BrowseTitle = QStringLiteral("Please select a folder:");
 
@@ -37,8 +36,7 @@ QPoint TForm1::NoticePosition() const { return frameGeometry().topLeft() + QPoin
 void TForm1::LoadDestinationHistory() {
   pathdir->setText(output::DefaultDestination(folders().homeDir));
   DestinationHistory.Clear();
-  if (!QFile::exists(folders().destinationIni))
-    DestinationHistory.SaveTo(folders().destinationIni);  // created empty
+  if (!QFile::exists(folders().destinationIni)) DestinationHistory.SaveTo(folders().destinationIni);  // created empty
   DestinationHistory.LoadFrom(folders().destinationIni);
   DestinationHistory.Add(pathdir->text());
 }
@@ -50,8 +48,7 @@ void TForm1::SaveDestinationHistory() {
 
 void TForm1::EnsureDestination() {
   const QString text = pathdir->text();
-  const QString ensured =
-      output::EnsuredDestination(platform().fileSystem, text, folders().homeDir, folders().userDir);
+  const QString ensured = output::EnsuredDestination(platform().fileSystem, text, folders().homeDir, folders().userDir);
   if (ensured != text) pathdir->setText(ensured);
 }
 
@@ -60,8 +57,7 @@ void TForm1::RetargetSelectedJobs() {
   for (jobs::JobRow* row : SelectedJobs()) {
     // A name that would pass the path's room loses the end of its stem, not
     // its extension; the list shows the name the output really gets.
-    const QString path =
-        output::FitOutputPath(output::JoinOutputPath(folder, row->text(jobs::ColDestination)));
+    const QString path = output::FitOutputPath(output::JoinOutputPath(folder, row->text(jobs::ColDestination)));
     row->record.OutputPath = path;
     row->setText(jobs::ColDestination, output::FileNamePart(path));
   }
@@ -84,9 +80,9 @@ void TForm1::pathdirKeyPress() {
   }
   const QString folder = pathdir->text();
   if (!fs.folderExists(folder)) {
-    const auto answer = platform().dialogs.confirm(
-        QStringLiteral("Confirm"), CreateFolderText,
-        platform::DialogButton::Yes | platform::DialogButton::No, NoticePosition());
+    const auto answer =
+        platform().dialogs.confirm(QStringLiteral("Confirm"), CreateFolderText,
+                                   platform::DialogButton::Yes | platform::DialogButton::No, NoticePosition());
     if (answer != platform::DialogButton::Yes) {
       pathdir->setText(LastDestinationText);
       return;
@@ -137,8 +133,7 @@ void TForm1::pathdirExit() {
 void TForm1::browseBtnClick() {
   platform::FileSystem& fs = platform().fileSystem;
   const QString current = DestinationFolder();
-  QString chosen = platform().dialogs.browseFolder(
-      BrowseTitle, fs.folderExists(current) ? current : folders().homeDir);
+  QString chosen = platform().dialogs.browseFolder(BrowseTitle, fs.folderExists(current) ? current : folders().homeDir);
   while (chosen.size() > 1 && chosen.endsWith(u'/')) chosen.chop(1);
   if (chosen.isEmpty() || !fs.folderExists(chosen)) return;
   pathdir->setText(chosen);

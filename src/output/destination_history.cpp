@@ -24,8 +24,7 @@ void DestinationHistory::LoadFrom(const QString& file) {
   if (!f.open(QIODevice::ReadOnly)) return;
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
   // An empty line names no folder, so it never becomes an entry.
-  for (const QString& line : QString::fromUtf8(f.readAll()).split(lineEnd, Qt::SkipEmptyParts))
-    Add(line);
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(lineEnd, Qt::SkipEmptyParts)) Add(line);
 }
 
 bool DestinationHistory::SaveTo(const QString& file) const {

@@ -44,9 +44,7 @@ QString Compose(const NameParts& p) {
   return p.folder + stem + p.marks + p.ext;
 }
 
-bool Taken(platform::FileSystem& fs, const QString& path) {
-  return fs.fileExists(path) || fs.folderExists(path);
-}
+bool Taken(platform::FileSystem& fs, const QString& path) { return fs.fileExists(path) || fs.folderExists(path); }
 
 }  // namespace
 
@@ -87,14 +85,12 @@ QString ResolveDestination(const QString& text, const QString& home, const QStri
   return JoinOutputPath(userDir, text);
 }
 
-bool NamesExistingFolder(platform::FileSystem& fs, const QString& text, const QString& home,
-                         const QString& userDir) {
+bool NamesExistingFolder(platform::FileSystem& fs, const QString& text, const QString& home, const QString& userDir) {
   if (text.isEmpty()) return false;
   return fs.folderExists(ResolveDestination(text, home, userDir));
 }
 
-QString EnsuredDestination(platform::FileSystem& fs, const QString& text, const QString& home,
-                           const QString& userDir) {
+QString EnsuredDestination(platform::FileSystem& fs, const QString& text, const QString& home, const QString& userDir) {
   if (NamesExistingFolder(fs, text, home, userDir)) return text;
   if (text.startsWith(DefaultDestination(home))) {
     fs.setCurrentFolder(home);

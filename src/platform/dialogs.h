@@ -31,13 +31,12 @@ class Dialogs {
   virtual ~Dialogs() = default;
 
   // Plain box: caption, text, one OK button, centred over the active window.
-  virtual void message(const QString& caption, const QString& text,
-                       DialogIcon icon = DialogIcon::None) = 0;
+  virtual void message(const QString& caption, const QString& text, DialogIcon icon = DialogIcon::None) = 0;
 
   // Box with a choice of buttons. topLeft is the box's top left corner in
   // screen coordinates; without it the box is centred over the active window.
-  virtual DialogButton ask(const QString& caption, const QString& text, DialogIcon icon,
-                           DialogButtons buttons, std::optional<QPoint> topLeft) = 0;
+  virtual DialogButton ask(const QString& caption, const QString& text, DialogIcon icon, DialogButtons buttons,
+                           std::optional<QPoint> topLeft) = 0;
 
   // Confirmation with a question icon (Yes/No and the like) at a position.
   DialogButton confirm(const QString& caption, const QString& text, DialogButtons buttons,
@@ -46,8 +45,7 @@ class Dialogs {
   }
 
   // Plain box (one OK) whose top left corner is at topLeft.
-  void messageAt(const QString& caption, const QString& text, QPoint topLeft,
-                 DialogIcon icon = DialogIcon::None) {
+  void messageAt(const QString& caption, const QString& text, QPoint topLeft, DialogIcon icon = DialogIcon::None) {
     ask(caption, text, icon, DialogButton::Ok, topLeft);
   }
 
@@ -56,8 +54,8 @@ class Dialogs {
 
   // Open-file dialog. filter in Qt's form ("Video (*.avi *.mp4);;All files (*)").
   // The chosen files, empty when cancelled.
-  virtual QStringList openFiles(const QString& title, const QString& startFolder,
-                                const QString& filter, bool multiple) = 0;
+  virtual QStringList openFiles(const QString& title, const QString& startFolder, const QString& filter,
+                                bool multiple) = 0;
 };
 
 }  // namespace kiru::platform

@@ -28,8 +28,7 @@ void requestActivation(Display* display, Window window) {
   event.xclient.format = 32;
   event.xclient.data.l[0] = 2;  // from a pager: honoured even without a user time
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, DefaultRootWindow(display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(display);
 }
 
@@ -75,8 +74,7 @@ void restoreAndRaise(QWidget& window) {
   window.setFocus(Qt::ActiveWindowFocusReason);
 }
 
-InstanceMessageFilter::InstanceMessageFilter(std::uint32_t message,
-                                             std::function<void()> onMessage)
+InstanceMessageFilter::InstanceMessageFilter(std::uint32_t message, std::function<void()> onMessage)
     : message_(message), onMessage_(std::move(onMessage)) {
   if (Display* display = qtDisplay())
     messageAtom_ = static_cast<std::uint32_t>(XInternAtom(display, x11::InstanceMessageAtom, False));
@@ -87,15 +85,12 @@ InstanceMessageFilter::~InstanceMessageFilter() {
   if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool InstanceMessageFilter::nativeEventFilter(const QByteArray& eventType, void* message,
-                                              qintptr*) {
+bool InstanceMessageFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (messageAtom_ == 0 || eventType != "xcb_generic_event_t") return false;
   auto* event = static_cast<xcb_generic_event_t*>(message);
   if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
   auto* client = reinterpret_cast<xcb_client_message_event_t*>(event);
-  if (client->type != messageAtom_ || client->format != 32 ||
-      client->data.data32[0] != message_)
-    return false;
+  if (client->type != messageAtom_ || client->format != 32 || client->data.data32[0] != message_) return false;
   // Act once this event has been handled, not inside the event dispatch.
   QMetaObject::invokeMethod(QCoreApplication::instance(), onMessage_, Qt::QueuedConnection);
   return true;

@@ -27,12 +27,12 @@ const passwd* ownAccount() { return ::getpwuid(::getuid()); }
 }  // namespace
 
 bool LinuxFileSystem::folderExists(const QString& path) {
-  struct stat st{};
+  struct stat st {};
   return statPath(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool LinuxFileSystem::fileExists(const QString& path) {
-  struct stat st{};
+  struct stat st {};
   return statPath(path, st) && !S_ISDIR(st.st_mode);
 }
 
@@ -57,15 +57,13 @@ QString LinuxFileSystem::homeFolder() {
   const QByteArray home = qgetenv("HOME");
   if (!home.isEmpty()) return withoutTrailingSlash(QFile::decodeName(home));
   const passwd* account = ownAccount();
-  if (account && account->pw_dir && *account->pw_dir)
-    return withoutTrailingSlash(QFile::decodeName(account->pw_dir));
+  if (account && account->pw_dir && *account->pw_dir) return withoutTrailingSlash(QFile::decodeName(account->pw_dir));
   return {};
 }
 
 QString LinuxFileSystem::userName() {
   const passwd* account = ownAccount();
-  if (account && account->pw_name && *account->pw_name)
-    return QString::fromLocal8Bit(account->pw_name);
+  if (account && account->pw_name && *account->pw_name) return QString::fromLocal8Bit(account->pw_name);
   return QString::fromLocal8Bit(qgetenv("USER"));
 }
 
@@ -87,7 +85,7 @@ QStringList LinuxFileSystem::listFiles(const QString& folder, const QString& wil
   while (dirent* entry = ::readdir(dir)) {
     if (::fnmatch(pattern.constData(), entry->d_name, FNM_CASEFOLD) != 0) continue;
     const QString name = QFile::decodeName(entry->d_name);
-    struct stat st{};
+    struct stat st {};
     if (statPath(joinPath(folder, name), st) && S_ISREG(st.st_mode)) names << name;
   }
   ::closedir(dir);
@@ -95,7 +93,7 @@ QStringList LinuxFileSystem::listFiles(const QString& folder, const QString& wil
 }
 
 std::int64_t LinuxFileSystem::fileSize(const QString& path) {
-  struct stat st{};
+  struct stat st {};
   if (!statPath(path, st) || S_ISDIR(st.st_mode)) return -1;
   return st.st_size;
 }

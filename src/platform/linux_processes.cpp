@@ -16,8 +16,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/command_line.h"
@@ -45,8 +45,8 @@ bool waitPidFd(int pidfd, int timeoutMs) {
   for (;;) {
     int remaining = -1;
     if (timeoutMs >= 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       remaining = static_cast<int>(std::max<long long>(0, left.count()));
     }
     const int r = ::poll(&p, 1, remaining);
@@ -57,9 +57,8 @@ bool waitPidFd(int pidfd, int timeoutMs) {
 }
 
 bool isExecutableFile(const QByteArray& path) {
-  struct stat st{};
-  return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-         ::access(path.constData(), X_OK) == 0;
+  struct stat st {};
+  return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.constData(), X_OK) == 0;
 }
 
 // Letters a-z compared without case, every other character as it is.
@@ -133,8 +132,7 @@ ProcessId LinuxProcesses::start(const QString& commandLine, const LaunchRecord& 
   return startArguments(SplitCommandLine(commandLine), launch);
 }
 
-ProcessId LinuxProcesses::startArguments(const QStringList& arguments,
-                                         const LaunchRecord& launch) {
+ProcessId LinuxProcesses::startArguments(const QStringList& arguments, const LaunchRecord& launch) {
   reapFinished();
   if (arguments.isEmpty()) return 0;
   const QString program = resolveProgram(arguments.first());
@@ -238,8 +236,7 @@ WaitResult LinuxProcesses::wait(ProcessId pid, int timeoutMs) {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!reap(pid)) {
-      if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline)
-        return WaitResult::TimedOut;
+      if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) return WaitResult::TimedOut;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return WaitResult::Exited;

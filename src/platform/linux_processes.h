@@ -57,7 +57,7 @@ class LinuxProcesses final : public Processes {
   std::vector<UniqueFd> pipeEnds_;
   std::map<ProcessId, Child> children_;
   std::map<ProcessId, int> exitCodes_;  // bounded: a few dozen at most
-  QObject context_;  // scopes deferred reaping to this object's life
+  QObject context_;                     // scopes deferred reaping to this object's life
 };
 
 }  // namespace kiru::platform

@@ -17,8 +17,7 @@ bool LinuxShell::open(const QString& target) {
   // The target is one argument; a name beginning with '-' must not read as
   // an option.
   const QString argument = target.startsWith(u'-') ? QStringLiteral("./") + target : target;
-  const ProcessId pid =
-      processes_.startArguments({QStringLiteral("xdg-open"), argument}, LaunchRecord{});
+  const ProcessId pid = processes_.startArguments({QStringLiteral("xdg-open"), argument}, LaunchRecord{});
   if (pid == 0) return false;
   if (processes_.wait(pid, OpenerWaitMs) == WaitResult::TimedOut) return true;
   return processes_.exitCode(pid) == 0;

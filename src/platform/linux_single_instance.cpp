@@ -17,7 +17,7 @@ namespace {
 
 // A folder of ours that nobody else can have made or can enter.
 bool isPrivateFolder(const QByteArray& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
          (st.st_mode & 077) == 0;
 }
@@ -33,8 +33,7 @@ struct DisplayCloser {
 QString LinuxSingleInstance::lockPath(const QString& name) {
   const QString fileName = name + QStringLiteral(".lock");
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && isPrivateFolder(runtime))
-    return joinPath(QFile::decodeName(runtime), fileName);
+  if (!runtime.isEmpty() && isPrivateFolder(runtime)) return joinPath(QFile::decodeName(runtime), fileName);
   const QByteArray folder = "/tmp/kiru-" + QByteArray::number(::getuid());
   ::mkdir(folder.constData(), 0700);
   if (!isPrivateFolder(folder)) return {};
@@ -46,8 +45,7 @@ bool LinuxSingleInstance::acquire(const QString& name) {
   const QString path = lockPath(name);
   // Without a usable place for the lock, running is better than refusing.
   if (path.isEmpty()) return true;
-  UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                     0600));
+  UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!fd.valid()) return true;
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
   lock_ = std::move(fd);

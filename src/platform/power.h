@@ -5,12 +5,12 @@
 namespace kiru::platform {
 
 class Power {
-public:
-    virtual ~Power() = default;
-    // Each returns whether the system accepted the request.
-    virtual bool PowerOff() = 0;
-    virtual bool Hibernate() = 0;
-    virtual bool Suspend() = 0;
+ public:
+  virtual ~Power() = default;
+  // Each returns whether the system accepted the request.
+  virtual bool PowerOff() = 0;
+  virtual bool Hibernate() = 0;
+  virtual bool Suspend() = 0;
 };
 
 }  // namespace kiru::platform

@@ -21,18 +21,18 @@ bool LogindPower::PowerOff() { return Request(QStringLiteral("PowerOff")); }
 bool LogindPower::Hibernate() { return Request(QStringLiteral("Hibernate")); }
 bool LogindPower::Suspend() { return Request(QStringLiteral("Suspend")); }
 
-bool LogindPower::Request(const QString &method) {
-    if (!bus_.isConnected()) {
-        return false;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QLatin1String(LogindService), QLatin1String(LogindPath), QLatin1String(LogindManager), method);
-    // Not interactive: the batch may end long after the user left the
-    // machine, and an authentication prompt would hold the request until
-    // someone answers it.
-    call << false;
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, ReplyTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+bool LogindPower::Request(const QString& method) {
+  if (!bus_.isConnected()) {
+    return false;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(LogindService), QLatin1String(LogindPath),
+                                                     QLatin1String(LogindManager), method);
+  // Not interactive: the batch may end long after the user left the
+  // machine, and an authentication prompt would hold the request until
+  // someone answers it.
+  call << false;
+  const QDBusMessage reply = bus_.call(call, QDBus::Block, ReplyTimeoutMs);
+  return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 }  // namespace kiru::platform

@@ -9,18 +9,18 @@
 namespace kiru::platform {
 
 class LogindPower : public Power {
-public:
-    // The bus is the system bus in the program; tests hand in a private one.
-    explicit LogindPower(QDBusConnection bus = QDBusConnection::systemBus());
+ public:
+  // The bus is the system bus in the program; tests hand in a private one.
+  explicit LogindPower(QDBusConnection bus = QDBusConnection::systemBus());
 
-    bool PowerOff() override;
-    bool Hibernate() override;
-    bool Suspend() override;
+  bool PowerOff() override;
+  bool Hibernate() override;
+  bool Suspend() override;
 
-private:
-    bool Request(const QString &method);
+ private:
+  bool Request(const QString& method);
 
-    QDBusConnection bus_;
+  QDBusConnection bus_;
 };
 
 }  // namespace kiru::platform

@@ -11,11 +11,16 @@ namespace {
 
 QMessageBox::Icon qtIcon(DialogIcon icon) {
   switch (icon) {
-    case DialogIcon::Information: return QMessageBox::Information;
-    case DialogIcon::Warning: return QMessageBox::Warning;
-    case DialogIcon::Question: return QMessageBox::Question;
-    case DialogIcon::Error: return QMessageBox::Critical;
-    case DialogIcon::None: break;
+    case DialogIcon::Information:
+      return QMessageBox::Information;
+    case DialogIcon::Warning:
+      return QMessageBox::Warning;
+    case DialogIcon::Question:
+      return QMessageBox::Question;
+    case DialogIcon::Error:
+      return QMessageBox::Critical;
+    case DialogIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -39,8 +44,7 @@ QString displayText(QString text) { return text.replace(QLatin1String("\r\n"), Q
 // size is known.
 class PlacedMessageBox : public QMessageBox {
  public:
-  PlacedMessageBox(QWidget* parent, std::optional<QPoint> topLeft)
-      : QMessageBox(parent), topLeft_(topLeft) {}
+  PlacedMessageBox(QWidget* parent, std::optional<QPoint> topLeft) : QMessageBox(parent), topLeft_(topLeft) {}
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -58,8 +62,8 @@ void QtDialogs::message(const QString& caption, const QString& text, DialogIcon 
   ask(caption, text, icon, DialogButton::Ok, std::nullopt);
 }
 
-DialogButton QtDialogs::ask(const QString& caption, const QString& text, DialogIcon icon,
-                            DialogButtons buttons, std::optional<QPoint> topLeft) {
+DialogButton QtDialogs::ask(const QString& caption, const QString& text, DialogIcon icon, DialogButtons buttons,
+                            std::optional<QPoint> topLeft) {
   PlacedMessageBox box(QApplication::activeWindow(), topLeft);
   box.setWindowTitle(caption);
   box.setText(displayText(text));
@@ -80,8 +84,8 @@ QString QtDialogs::browseFolder(const QString& title, const QString& startFolder
   return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder);
 }
 
-QStringList QtDialogs::openFiles(const QString& title, const QString& startFolder,
-                                 const QString& filter, bool multiple) {
+QStringList QtDialogs::openFiles(const QString& title, const QString& startFolder, const QString& filter,
+                                 bool multiple) {
   QWidget* parent = QApplication::activeWindow();
   if (multiple) return QFileDialog::getOpenFileNames(parent, title, startFolder, filter);
   const QString file = QFileDialog::getOpenFileName(parent, title, startFolder, filter);

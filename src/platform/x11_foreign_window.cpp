@@ -72,8 +72,8 @@ bool hasProperty(Display* display, Window window, Atom property) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int rc = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType,
-                                    &type, &format, &count, &after, &data);
+  const int rc = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                                    &after, &data);
   XOwned<unsigned char> owned(data);
   return rc == Success && type != None;
 }
@@ -84,8 +84,8 @@ QString titleOf(Display* display, Window window) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   const Atom utf8 = atom(display, "UTF8_STRING");
-  if (XGetWindowProperty(display, window, atom(display, "_NET_WM_NAME"), 0, 1024, False, utf8,
-                         &type, &format, &count, &after, &data) == Success) {
+  if (XGetWindowProperty(display, window, atom(display, "_NET_WM_NAME"), 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success) {
     XOwned<unsigned char> owned(data);
     if (type == utf8 && format == 8 && data) {
       return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(count));
@@ -109,8 +109,8 @@ ProcessId pidOf(Display* display, Window window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, atom(display, "_NET_WM_PID"), 0, 1, False,
-                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success) {
+  if (XGetWindowProperty(display, window, atom(display, "_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) != Success) {
     return 0;
   }
   XOwned<unsigned char> owned(data);
@@ -231,8 +231,7 @@ std::vector<QPointer<AdoptionKeeper>>& keepers() {
 
 AdoptionKeeper* keeperOf(Window window) {
   auto& all = keepers();
-  all.erase(std::remove_if(all.begin(), all.end(), [](const auto& k) { return k.isNull(); }),
-            all.end());
+  all.erase(std::remove_if(all.begin(), all.end(), [](const auto& k) { return k.isNull(); }), all.end());
   for (const auto& keeper : all) {
     if (keeper->window() == window) return keeper.data();
   }
@@ -315,8 +314,8 @@ bool X11ForeignWindows::sendKey(ForeignWindowId id, int keyCode) {
   const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
   if (!code) return false;
 
-  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   XKeyEvent key{};
   key.display = display;
   key.window = static_cast<Window>(id);
@@ -332,8 +331,7 @@ bool X11ForeignWindows::sendKey(ForeignWindowId id, int keyCode) {
     key.time = lastKeyTime_;
     XEvent event{};
     event.xkey = key;
-    XSendEvent(display, key.window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask,
-               &event);
+    XSendEvent(display, key.window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
   }
   return !trap.failed();
 }

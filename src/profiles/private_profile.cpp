@@ -72,9 +72,7 @@ std::optional<IniText> LoadIni(const QString& file) {
   return ini;
 }
 
-bool SameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString CutToRoom(QString s, int room) {
   if (s.size() <= room) return s;
@@ -123,8 +121,8 @@ qsizetype NewKeyPlace(const QStringList& lines, const QString& section) {
 
 }  // namespace
 
-QString ReadProfileString(const QString& file, const QString& section, const QString& key,
-                          const QString& defaultValue, int room) {
+QString ReadProfileString(const QString& file, const QString& section, const QString& key, const QString& defaultValue,
+                          int room) {
   QString fallback = defaultValue;
   while (!fallback.isEmpty() && IsBlank(fallback.back())) fallback.chop(1);
   const auto ini = LoadIni(file);
@@ -140,17 +138,15 @@ QStringList ReadSectionNames(const QString& file) {
   if (!ini) return names;
   for (const QString& raw : ini->lines) {
     const IniLine line = ParseLine(raw);
-    if (line.kind == IniLine::Section && !line.name.isEmpty() &&
-        !names.contains(line.name, Qt::CaseInsensitive))
+    if (line.kind == IniLine::Section && !line.name.isEmpty() && !names.contains(line.name, Qt::CaseInsensitive))
       names.append(line.name);
   }
   return names;
 }
 
-bool WriteProfileString(const QString& file, const QString& section, const QString& key,
-                        const QString& value) {
-  if (section.isEmpty() || TrimBlanks(key).isEmpty() || HasLineBreak(section) ||
-      HasLineBreak(key) || HasLineBreak(value))
+bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value) {
+  if (section.isEmpty() || TrimBlanks(key).isEmpty() || HasLineBreak(section) || HasLineBreak(key) ||
+      HasLineBreak(value))
     return false;
   const auto loaded = LoadIni(file);
   if (!loaded && QFile::exists(file)) return false;  // unreadable: never clobber it

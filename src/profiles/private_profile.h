@@ -17,8 +17,8 @@ inline constexpr int IniReadRoom = 99;
 // when the file, the section or the key is missing. A value enclosed in a
 // matching pair of quotes loses them. The result is cut to room characters
 // (IniReadRoom unless a caller reads with more, as for a library file path).
-QString ReadProfileString(const QString& file, const QString& section, const QString& key,
-                          const QString& defaultValue, int room = IniReadRoom);
+QString ReadProfileString(const QString& file, const QString& section, const QString& key, const QString& defaultValue,
+                          int room = IniReadRoom);
 
 // Every section name of the file in file order, each once (compared without
 // case); empty for a missing file.
@@ -28,7 +28,6 @@ QStringList ReadSectionNames(const QString& file);
 // are missing; other lines keep their text. The file is replaced atomically,
 // so a full disk leaves the former content. Texts with line breaks are
 // refused (they would forge other keys). Returns whether the file was written.
-bool WriteProfileString(const QString& file, const QString& section, const QString& key,
-                        const QString& value);
+bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
 
 }  // namespace kiru::profiles

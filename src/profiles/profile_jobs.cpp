@@ -2,8 +2,8 @@
 
 namespace kiru::profiles {
 
-void FillJobFromProfile(jobs::TStartRecord& job, const QString& profileName,
-                        const QString& profileIni, QualityLevel video, QualityLevel audio) {
+void FillJobFromProfile(jobs::TStartRecord& job, const QString& profileName, const QString& profileIni,
+                        QualityLevel video, QualityLevel audio) {
   const ProfileValues v = ReadProfileValues(profileIni, profileName, video, audio);
   job.ProfileName = profileName;
   job.OutputExt = OutputExtOf(profileName);
@@ -19,9 +19,12 @@ void FillJobFromProfile(jobs::TStartRecord& job, const QString& profileName,
 
 QualityLevel LevelAt(int selectorIndex) {
   switch (selectorIndex) {
-    case 0: return QualityLevel::High;
-    case 2: return QualityLevel::Low;
-    default: return QualityLevel::Normal;
+    case 0:
+      return QualityLevel::High;
+    case 2:
+      return QualityLevel::Low;
+    default:
+      return QualityLevel::Normal;
   }
 }
 

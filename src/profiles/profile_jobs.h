@@ -9,8 +9,8 @@ namespace kiru::profiles {
 // ProfileName, OutputExt and the eight encoding fields from the profile's
 // section (defaults for what is missing), each cut to its field; every other
 // field stays as it was.
-void FillJobFromProfile(jobs::TStartRecord& job, const QString& profileName,
-                        const QString& profileIni, QualityLevel video, QualityLevel audio);
+void FillJobFromProfile(jobs::TStartRecord& job, const QString& profileName, const QString& profileIni,
+                        QualityLevel video, QualityLevel audio);
 
 // The level a quality selector shows (its position; anything else is Normal).
 QualityLevel LevelAt(int selectorIndex);

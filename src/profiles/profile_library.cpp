@@ -49,27 +49,36 @@ QString LibraryFileOf(int position, const QString& filename, const QString& appD
 
 QString QualityLevelText(QualityLevel level) {
   switch (level) {
-    case QualityLevel::High: return QStringLiteral("High");
-    case QualityLevel::Low: return QStringLiteral("Low");
-    case QualityLevel::Normal: break;
+    case QualityLevel::High:
+      return QStringLiteral("High");
+    case QualityLevel::Low:
+      return QStringLiteral("Low");
+    case QualityLevel::Normal:
+      break;
   }
   return QStringLiteral("Normal");
 }
 
 QString VideoRateKey(QualityLevel level) {
   switch (level) {
-    case QualityLevel::High: return QStringLiteral("VBRH");
-    case QualityLevel::Low: return QStringLiteral("VBRL");
-    case QualityLevel::Normal: break;
+    case QualityLevel::High:
+      return QStringLiteral("VBRH");
+    case QualityLevel::Low:
+      return QStringLiteral("VBRL");
+    case QualityLevel::Normal:
+      break;
   }
   return QStringLiteral("VBRN");
 }
 
 QString AudioRateKey(QualityLevel level) {
   switch (level) {
-    case QualityLevel::High: return QStringLiteral("ABRH");
-    case QualityLevel::Low: return QStringLiteral("ABRL");
-    case QualityLevel::Normal: break;
+    case QualityLevel::High:
+      return QStringLiteral("ABRH");
+    case QualityLevel::Low:
+      return QStringLiteral("ABRL");
+    case QualityLevel::Normal:
+      break;
   }
   return QStringLiteral("ABRN");
 }
@@ -82,8 +91,8 @@ QString ReadAudioBitRate(const QString& iniFile, const QString& profileName, Qua
   return ReadProfileString(iniFile, profileName, AudioRateKey(level), DefaultAudioBitRate);
 }
 
-ProfileValues ReadProfileValues(const QString& iniFile, const QString& profileName,
-                                QualityLevel video, QualityLevel audio) {
+ProfileValues ReadProfileValues(const QString& iniFile, const QString& profileName, QualityLevel video,
+                                QualityLevel audio) {
   const auto read = [&](const char* key, const QString& fallback) {
     return ReadProfileString(iniFile, profileName, QString::fromLatin1(key), fallback);
   };

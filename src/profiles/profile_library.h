@@ -34,8 +34,8 @@ QString LibraryFileOf(int position, const QString& filename, const QString& appD
 enum class QualityLevel { High = 0, Normal = 1, Low = 2 };
 
 QString QualityLevelText(QualityLevel level);  // "High", "Normal", "Low"
-QString VideoRateKey(QualityLevel level);       // VBRH, VBRN, VBRL
-QString AudioRateKey(QualityLevel level);       // ABRH, ABRN, ABRL
+QString VideoRateKey(QualityLevel level);      // VBRH, VBRN, VBRL
+QString AudioRateKey(QualityLevel level);      // ABRH, ABRN, ABRL
 
 inline const QString DefaultVideoBitRate = QStringLiteral("1200 kbps");
 inline const QString DefaultAudioBitRate = QStringLiteral("128 kbps");
@@ -53,8 +53,8 @@ struct ProfileValues {
   QString audioBitRate;
 };
 
-ProfileValues ReadProfileValues(const QString& iniFile, const QString& profileName,
-                                QualityLevel video, QualityLevel audio);
+ProfileValues ReadProfileValues(const QString& iniFile, const QString& profileName, QualityLevel video,
+                                QualityLevel audio);
 
 QString ReadVideoBitRate(const QString& iniFile, const QString& profileName, QualityLevel level);
 QString ReadAudioBitRate(const QString& iniFile, const QString& profileName, QualityLevel level);

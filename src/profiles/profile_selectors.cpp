@@ -54,8 +54,8 @@ void TForm1::profileBoxSelect(int index) {
     EnsureDestination();
     const QString ext = row->record.OutputExt;
     const QString path = output::MakeUniqueOutputPath(
-        platform().fileSystem,
-        output::JoinOutputPath(DestinationFolder(), output::WithOutputExt(row->caption(), ext)), ext);
+        platform().fileSystem, output::JoinOutputPath(DestinationFolder(), output::WithOutputExt(row->caption(), ext)),
+        ext);
     row->setText(jobs::ColDestination, output::FileNamePart(path));
     row->record.OutputPath = path;
   }
@@ -65,15 +65,15 @@ void TForm1::profileBoxSelect(int index) {
 
 void TForm1::VQualityBtnSelect(int index) {
   StoreRate(SelectedJobs(), &jobs::TStartRecord::VideoBitRate, [&] {
-    return profiles::ReadVideoBitRate(ProfileIniFor(profileBox->currentIndex()),
-                                      profileBox->currentText(), profiles::LevelAt(index));
+    return profiles::ReadVideoBitRate(ProfileIniFor(profileBox->currentIndex()), profileBox->currentText(),
+                                      profiles::LevelAt(index));
   });
 }
 
 void TForm1::AQualityBtnSelect(int index) {
   StoreRate(SelectedJobs(), &jobs::TStartRecord::AudioBitRate, [&] {
-    return profiles::ReadAudioBitRate(ProfileIniFor(profileBox->currentIndex()),
-                                      profileBox->currentText(), profiles::LevelAt(index));
+    return profiles::ReadAudioBitRate(ProfileIniFor(profileBox->currentIndex()), profileBox->currentText(),
+                                      profiles::LevelAt(index));
   });
 }
 

@@ -17,9 +17,7 @@ void PictureButton::setPicture(ButtonState state, const QPixmap& picture) {
   update();
 }
 
-QPixmap PictureButton::picture(ButtonState state) const {
-  return pictures_[static_cast<size_t>(state)];
-}
+QPixmap PictureButton::picture(ButtonState state) const { return pictures_[static_cast<size_t>(state)]; }
 
 bool PictureButton::loadPicture(ButtonState state, const QString& path) {
   QPixmap loaded;
@@ -87,8 +85,8 @@ PictureButton* MakeToolButton(QWidget* parent, const char* name, Glyph glyph, QR
   return b;
 }
 
-PictureButton* MakeCaptionButton(QWidget* parent, const char* name, const QString& caption,
-                                  QRect place, Glyph leading) {
+PictureButton* MakeCaptionButton(QWidget* parent, const char* name, const QString& caption, QRect place,
+                                 Glyph leading) {
   PictureButton* b = Place(parent, name, place);
   b->setText(caption);
   b->setArt([leading, size = place.size()](ButtonState s) { return CaptionButtonPicture(size, s, leading); });

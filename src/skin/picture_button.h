@@ -41,8 +41,8 @@ class PictureButton : public QAbstractButton {
 
 // The kinds of picture buttons in the skin, placed at their rectangles.
 PictureButton* MakeToolButton(QWidget* parent, const char* name, Glyph glyph, QRect place);
-PictureButton* MakeCaptionButton(QWidget* parent, const char* name, const QString& caption,
-                                  QRect place, Glyph leading = Glyph::None);
+PictureButton* MakeCaptionButton(QWidget* parent, const char* name, const QString& caption, QRect place,
+                                 Glyph leading = Glyph::None);
 PictureButton* MakeIconButton(QWidget* parent, const char* name, Glyph glyph, QRect place);
 PictureButton* MakeFrameButton(QWidget* parent, const char* name, Glyph glyph, QRect place);
 

@@ -38,8 +38,7 @@ QLinearGradient Vertical(const QRectF& r, const QColor& top, const QColor& botto
 }
 
 // A rounded body with a gradient, a soft highlight over its upper half and an edge.
-void Gloss(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom,
-           const QColor& edge) {
+void Gloss(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom, const QColor& edge) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(edge, 1));
@@ -370,11 +369,11 @@ void PaintDialogFrame(QPainter& p, QSize size, const QString& caption, bool with
   }
   p.setFont(LabelFont(11, true));
   p.setPen(QColor(0, 0, 0, 120));
-  p.drawText(QRectF(textLeft + 1, 1, size.width() - textLeft - 30, DialogTitleHeight),
-             Qt::AlignLeft | Qt::AlignVCenter, caption);
+  p.drawText(QRectF(textLeft + 1, 1, size.width() - textLeft - 30, DialogTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+             caption);
   p.setPen(colour::Text);
-  p.drawText(QRectF(textLeft, 0, size.width() - textLeft - 30, DialogTitleHeight),
-             Qt::AlignLeft | Qt::AlignVCenter, caption);
+  p.drawText(QRectF(textLeft, 0, size.width() - textLeft - 30, DialogTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+             caption);
   p.setPen(QPen(colour::PanelEdge, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));

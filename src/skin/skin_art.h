@@ -17,8 +17,26 @@ enum class ButtonState { Normal, Hover, Pressed, Disabled };
 
 // Small vector symbols drawn on buttons.
 enum class Glyph {
-  None, Add, Trim, Crop, Effect, About, Help, Minimise, Close, Settings, Log,
-  Play, Pause, Stop, Snapshot, Folder, MoveUp, MoveDown, Remove, Clear
+  None,
+  Add,
+  Trim,
+  Crop,
+  Effect,
+  About,
+  Help,
+  Minimise,
+  Close,
+  Settings,
+  Log,
+  Play,
+  Pause,
+  Stop,
+  Snapshot,
+  Folder,
+  MoveUp,
+  MoveDown,
+  Remove,
+  Clear
 };
 
 // Looks of the big Start button. Idle is its picture while it is disabled

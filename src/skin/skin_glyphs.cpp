@@ -13,9 +13,7 @@ const QColor Green{0x3d, 0xdc, 0x84};
 const QColor Red{0xff, 0x5a, 0x4f};
 const QColor Amber{0xff, 0xc1, 0x4d};
 
-QPen Stroke(const QColor& c, qreal width) {
-  return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen Stroke(const QColor& c, qreal width) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 void Badge(QPainter& p, QPointF centre, const QColor& fill, bool plus) {
   p.setPen(QPen(QColor(0, 0, 0, 90), 0.8));

@@ -6,8 +6,8 @@ namespace kiru::skin {
 
 QFont LabelFont(int pixelSize, bool bold) {
   QFont font;
-  font.setFamilies(QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                               QStringLiteral("Sans Serif")});
+  font.setFamilies(
+      QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   font.setStyleStrategy(QFont::PreferAntialias);

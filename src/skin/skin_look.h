@@ -10,7 +10,7 @@ namespace kiru::skin {
 
 // Colours of the deep-blue look.
 namespace colour {
-inline const QColor Window{0x0e, 0x3b, 0x4f};      // teal behind the background picture
+inline const QColor Window{0x0e, 0x3b, 0x4f};  // teal behind the background picture
 inline const QColor Deep{0x0a, 0x22, 0x33};
 inline const QColor Panel{0x12, 0x36, 0x4c};
 inline const QColor PanelEdge{0x4a, 0xa3, 0xc8};

@@ -26,14 +26,14 @@ inline constexpr int PlayerQuitKey = 81;   // 'Q'
 inline constexpr std::string_view DurationTag = "Duration:";
 inline constexpr std::string_view ResolutionTag = "Resolution:";
 inline constexpr std::string_view EmptyDuration = "00:00:00";
-inline constexpr std::array<std::string_view, 6> ProbeRejectWords = {
-    "Unknown", "no such file", "Incorrect", "no file", "Unable", "Unsupported"};
+inline constexpr std::array<std::string_view, 6> ProbeRejectWords = {"Unknown", "no such file", "Incorrect",
+                                                                     "no file", "Unable",       "Unsupported"};
 
 // Conversion output.
 inline constexpr std::string_view ProgressTimeTag = "time=";
 inline constexpr std::string_view ProgressRateTag = "bitrate";
 inline constexpr std::string_view SuccessWord = "global";
-inline constexpr std::array<std::string_view, 7> ConvertFailureWords = {
-    "Unknown", "Incorrect", "incorrect", "no file", "Unable", "Could not", "Error"};
+inline constexpr std::array<std::string_view, 7> ConvertFailureWords = {"Unknown", "Incorrect", "incorrect", "no file",
+                                                                        "Unable",  "Could not", "Error"};
 
 }  // namespace kiru::tools

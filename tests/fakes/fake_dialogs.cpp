@@ -16,8 +16,7 @@ T takeFront(std::deque<T>& queue) {
 
 }  // namespace
 
-void FakeDialogs::message(const QString& caption, const QString& text,
-                          platform::DialogIcon icon) {
+void FakeDialogs::message(const QString& caption, const QString& text, platform::DialogIcon icon) {
   DialogCall call;
   call.kind = DialogCall::Kind::Message;
   call.caption = caption;
@@ -28,9 +27,8 @@ void FakeDialogs::message(const QString& caption, const QString& text,
   if (onShow) onShow(call);
 }
 
-DialogButton FakeDialogs::ask(const QString& caption, const QString& text,
-                              platform::DialogIcon icon, platform::DialogButtons buttons,
-                              std::optional<QPoint> topLeft) {
+DialogButton FakeDialogs::ask(const QString& caption, const QString& text, platform::DialogIcon icon,
+                              platform::DialogButtons buttons, std::optional<QPoint> topLeft) {
   DialogCall call;
   call.kind = DialogCall::Kind::Ask;
   call.caption = caption;
@@ -41,9 +39,8 @@ DialogButton FakeDialogs::ask(const QString& caption, const QString& text,
   calls.push_back(call);
   if (onShow) onShow(call);
   if (!answers.empty()) return takeFront(answers);
-  for (DialogButton b : {DialogButton::Ok, DialogButton::Cancel, DialogButton::Yes,
-                         DialogButton::No, DialogButton::Abort, DialogButton::Retry,
-                         DialogButton::Ignore})
+  for (DialogButton b : {DialogButton::Ok, DialogButton::Cancel, DialogButton::Yes, DialogButton::No,
+                         DialogButton::Abort, DialogButton::Retry, DialogButton::Ignore})
     if (buttons.testFlag(b)) return b;
   return DialogButton::None;
 }
@@ -58,8 +55,8 @@ QString FakeDialogs::browseFolder(const QString& title, const QString& startFold
   return takeFront(folderAnswers);
 }
 
-QStringList FakeDialogs::openFiles(const QString& title, const QString& startFolder,
-                                   const QString& filter, bool multiple) {
+QStringList FakeDialogs::openFiles(const QString& title, const QString& startFolder, const QString& filter,
+                                   bool multiple) {
   DialogCall call;
   call.kind = DialogCall::Kind::OpenFiles;
   call.caption = title;

@@ -26,9 +26,8 @@ struct DialogCall {
 class FakeDialogs : public platform::Dialogs {
  public:
   void message(const QString& caption, const QString& text, platform::DialogIcon icon) override;
-  platform::DialogButton ask(const QString& caption, const QString& text,
-                             platform::DialogIcon icon, platform::DialogButtons buttons,
-                             std::optional<QPoint> topLeft) override;
+  platform::DialogButton ask(const QString& caption, const QString& text, platform::DialogIcon icon,
+                             platform::DialogButtons buttons, std::optional<QPoint> topLeft) override;
   QString browseFolder(const QString& title, const QString& startFolder) override;
   QStringList openFiles(const QString& title, const QString& startFolder, const QString& filter,
                         bool multiple) override;
@@ -41,8 +40,8 @@ class FakeDialogs : public platform::Dialogs {
   // Answers for ask(), used in order; without one the first offered button
   // (in the order Ok, Cancel, Yes, No, Abort, Retry, Ignore) is pressed.
   std::deque<platform::DialogButton> answers;
-  std::deque<QString> folderAnswers;     // browseFolder(); "" when none left
-  std::deque<QStringList> fileAnswers;   // openFiles(); empty when none left
+  std::deque<QString> folderAnswers;    // browseFolder(); "" when none left
+  std::deque<QStringList> fileAnswers;  // openFiles(); empty when none left
   // Runs while a box is "open", before it is answered (may be empty).
   std::function<void(const DialogCall&)> onShow;
 };

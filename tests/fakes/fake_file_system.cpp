@@ -5,8 +5,8 @@
 namespace kiru::fakes {
 
 bool FakeFileSystem::createFolder(const QString& path) {
-  if (path.isEmpty() || folders.contains(path) || files.count(path) ||
-      refuseCreate.contains(path) || !folders.contains(platform::folderOf(path)))
+  if (path.isEmpty() || folders.contains(path) || files.count(path) || refuseCreate.contains(path) ||
+      !folders.contains(platform::folderOf(path)))
     return false;
   folders.insert(path);
   created << path;
@@ -21,8 +21,7 @@ bool FakeFileSystem::setCurrentFolder(const QString& path) {
 
 QStringList FakeFileSystem::listFiles(const QString& folder, const QString& wildcard) {
   const QRegularExpression pattern(
-      QRegularExpression::wildcardToRegularExpression(wildcard,
-                                                      QRegularExpression::UnanchoredWildcardConversion),
+      QRegularExpression::wildcardToRegularExpression(wildcard, QRegularExpression::UnanchoredWildcardConversion),
       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()),
                                     QRegularExpression::CaseInsensitiveOption);

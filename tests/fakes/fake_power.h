@@ -10,19 +10,19 @@
 namespace kiru::fakes {
 
 class FakePower : public platform::Power {
-public:
-    bool PowerOff() override { return Record(QStringLiteral("PowerOff")); }
-    bool Hibernate() override { return Record(QStringLiteral("Hibernate")); }
-    bool Suspend() override { return Record(QStringLiteral("Suspend")); }
+ public:
+  bool PowerOff() override { return Record(QStringLiteral("PowerOff")); }
+  bool Hibernate() override { return Record(QStringLiteral("Hibernate")); }
+  bool Suspend() override { return Record(QStringLiteral("Suspend")); }
 
-    QStringList calls;    // method names in order
-    bool accept = true;   // answer to every request
+  QStringList calls;   // method names in order
+  bool accept = true;  // answer to every request
 
-private:
-    bool Record(const QString &method) {
-        calls << method;
-        return accept;
-    }
+ private:
+  bool Record(const QString& method) {
+    calls << method;
+    return accept;
+  }
 };
 
 }  // namespace kiru::fakes

@@ -61,8 +61,7 @@ void FakeProcesses::finish(ProcessId pid, int exitCode) {
 
 platform::WaitResult FakeProcesses::wait(ProcessId pid, int) {
   auto it = running_.find(pid);
-  if (it == running_.end())
-    return exited_.count(pid) ? platform::WaitResult::Exited : platform::WaitResult::Failed;
+  if (it == running_.end()) return exited_.count(pid) ? platform::WaitResult::Exited : platform::WaitResult::Failed;
   if (!it->second.endsAfterOutput) {
     deliverAll(pid);
     return platform::WaitResult::TimedOut;
@@ -134,8 +133,7 @@ bool FakeProcesses::killByName(const QString& name) {
   bool result = false;
   for (const platform::ProcessEntry& e : processList()) {
     const QString fileName = e.executable.mid(e.executable.lastIndexOf(u'/') + 1);
-    if (fileName.compare(name, Qt::CaseInsensitive) != 0 &&
-        e.executable.compare(name, Qt::CaseInsensitive) != 0)
+    if (fileName.compare(name, Qt::CaseInsensitive) != 0 && e.executable.compare(name, Qt::CaseInsensitive) != 0)
       continue;
     result = kill(e.pid);
   }

@@ -23,16 +23,15 @@ class FakeProcesses : public platform::Processes {
   };
 
   struct Script {
-    QString match;            // a start whose command line contains this
-    QByteArrayList chunks;    // written to its standard output, in order
+    QString match;          // a start whose command line contains this
+    QByteArrayList chunks;  // written to its standard output, in order
     int exitCode = 0;
     bool endsAfterOutput = true;  // false: runs until killed or finish()
     bool fails = false;           // the start itself fails
   };
 
   platform::PipeEnds createPipe() override;
-  platform::ProcessId start(const QString& commandLine,
-                            const platform::LaunchRecord& launch) override;
+  platform::ProcessId start(const QString& commandLine, const platform::LaunchRecord& launch) override;
   platform::WaitResult wait(platform::ProcessId pid, int timeoutMs) override;
   bool isRunning(platform::ProcessId pid) override;
   std::optional<int> exitCode(platform::ProcessId pid) override;
@@ -70,7 +69,7 @@ class FakeProcesses : public platform::Processes {
 
   int nextDescriptor_ = 1000;
   platform::ProcessId nextPid_ = 5000;
-  std::map<int, int> writeToRead_;  // write end -> read end
+  std::map<int, int> writeToRead_;     // write end -> read end
   std::map<int, QByteArray> buffers_;  // read end -> waiting bytes
   std::map<platform::ProcessId, Running> running_;
   std::map<platform::ProcessId, int> exited_;

@@ -6,10 +6,9 @@
 
 namespace kiru::fakes {
 
-inline platform::Platform RealToolsPlatform(FakePlatform &fake, platform::FileSystem &fileSystem,
-                                            platform::Processes &processes) {
-    return {fake.dialogs,       fake.shell, fileSystem, processes, fake.singleInstance,
-            fake.power,         fake.foreignWindows};
+inline platform::Platform RealToolsPlatform(FakePlatform& fake, platform::FileSystem& fileSystem,
+                                            platform::Processes& processes) {
+  return {fake.dialogs, fake.shell, fileSystem, processes, fake.singleInstance, fake.power, fake.foreignWindows};
 }
 
 }  // namespace kiru::fakes

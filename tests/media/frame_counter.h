@@ -93,14 +93,13 @@ inline int readFrameCounterWith(const std::function<int(int, int)>& brightness, 
 // From a luma (or grey) plane. (x0, y0, w, h) is where the source picture
 // lies in the plane, e.g. inside pads.
 inline int readFrameCounter(const uint8_t* plane, int stride, int x0, int y0, int w, int h) {
-  return readFrameCounterWith(
-      [&](int x, int y) { return int(plane[(y0 + y) * stride + x0 + x]); }, w, h);
+  return readFrameCounterWith([&](int x, int y) { return int(plane[(y0 + y) * stride + x0 + x]); }, w, h);
 }
 
 // From packed pixels of bytesPerPixel bytes (RGB, BGR, BGRA...): the mean of
 // the first three bytes. A negative stride walks a bottom-up picture.
-inline int readFrameCounterPacked(const uint8_t* firstRow, long stride, int bytesPerPixel, int x0,
-                                  int y0, int w, int h) {
+inline int readFrameCounterPacked(const uint8_t* firstRow, long stride, int bytesPerPixel, int x0, int y0, int w,
+                                  int h) {
   return readFrameCounterWith(
       [&](int x, int y) {
         const uint8_t* p = firstRow + (y0 + y) * stride + long(x0 + x) * bytesPerPixel;

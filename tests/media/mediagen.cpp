@@ -135,8 +135,7 @@ Options parseOptions(int argc, char** argv) {
   }
   if (o.output.empty()) fail("no output file (see --help)");
   if (o.duration <= 0) fail("--duration must be positive");
-  if (o.rotate != 0 && o.rotate != 90 && o.rotate != 180 && o.rotate != 270)
-    fail("--rotate must be 0, 90, 180 or 270");
+  if (o.rotate != 0 && o.rotate != 90 && o.rotate != 180 && o.rotate != 270) fail("--rotate must be 0, 90, 180 or 270");
   if (o.channels != 1 && o.channels != 2) fail("--channels must be 1 or 2");
   if (!o.video && o.acodec == "none") fail("neither video nor audio");
   if (o.width % 2 || o.height % 2) fail("--size must be even");
@@ -145,9 +144,7 @@ Options parseOptions(int argc, char** argv) {
 
 // --size is the display size; stored pixels are narrower by the SAR (and
 // the frame is turned by the rotation).
-int unsqueezedWidth(const Options& o) {
-  return int(std::lround(o.width * double(o.sar.den) / o.sar.num)) & ~1;
-}
+int unsqueezedWidth(const Options& o) { return int(std::lround(o.width * double(o.sar.den) / o.sar.num)) & ~1; }
 
 // A 4:2:0 picture in display orientation, drawn before it is turned into the
 // stored frame.
@@ -213,9 +210,12 @@ void storeCanvas(const Canvas& c, AVFrame* f, int rotate) {
       for (int x = 0; x < sw; ++x) {
         // (x, y) is a display pixel; find where it lies in the stored frame.
         int dx = x, dy = y;
-        if (rotate == 90) dx = y, dy = sw - 1 - x;
-        else if (rotate == 180) dx = sw - 1 - x, dy = sh - 1 - y;
-        else if (rotate == 270) dx = sh - 1 - y, dy = x;
+        if (rotate == 90)
+          dx = y, dy = sw - 1 - x;
+        else if (rotate == 180)
+          dx = sw - 1 - x, dy = sh - 1 - y;
+        else if (rotate == 270)
+          dx = sh - 1 - y, dy = x;
         dst[dy * ls + dx] = src[size_t(y) * sw + x];
       }
   };
@@ -291,8 +291,7 @@ Stream makeVideo(AVFormatContext* oc, const Options& o) {
   s.st->avg_frame_rate = o.rate;
   if (o.interlaced) s.st->codecpar->field_order = AV_FIELD_TT;
   if (o.rotate) {
-    auto* m = reinterpret_cast<int32_t*>(
-        av_stream_new_side_data(s.st, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+    auto* m = reinterpret_cast<int32_t*>(av_stream_new_side_data(s.st, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
     if (!m) fail("out of memory");
     // Readers take this matrix as the clockwise turn for display (the
     // demuxer reports -rotate, i.e. rotate degrees clockwise).
@@ -368,9 +367,8 @@ int main(int argc, char** argv) {
   video.done = !o.video;
   audio.done = o.acodec == "none";
   while (!video.done || !audio.done) {
-    const bool videoNext =
-        !video.done && (audio.done || av_compare_ts(video.next, video.enc->time_base, audio.next,
-                                                    audio.enc->time_base) <= 0);
+    const bool videoNext = !video.done && (audio.done || av_compare_ts(video.next, video.enc->time_base, audio.next,
+                                                                       audio.enc->time_base) <= 0);
     if (videoNext) {
       writeVideoFrame(oc.get(), video, o, framesDone, canvas, vframe.get());
       if (++framesDone == frameCount) {

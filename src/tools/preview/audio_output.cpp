@@ -148,8 +148,7 @@ double AudioOutput::now() const {
   const double bufferSeconds = static_cast<double>(bufferFrames_) / rate_;
   const std::chrono::duration<double> since = Clock::now() - handedAt_;
   const double run = std::clamp(since.count(), 0.0, 2 * bufferSeconds);
-  const double position =
-      start_ + static_cast<double>(handedOut_ - bufferFrames_) / rate_ + run;
+  const double position = start_ + static_cast<double>(handedOut_ - bufferFrames_) / rate_ + run;
   lastReported_ = std::max(lastReported_, position);
   return lastReported_;
 }
@@ -177,9 +176,7 @@ void AudioOutput::holdToWallClock() {
   }
 }
 
-int64_t AudioOutput::pendingFrames() const {
-  return static_cast<int64_t>(pending_.size()) / channels_ - pendingRead_;
-}
+int64_t AudioOutput::pendingFrames() const { return static_cast<int64_t>(pending_.size()) / channels_ - pendingRead_; }
 
 void AudioOutput::fill(int16_t* out, int64_t frames) {
   const int64_t tolerance = rate_ / GapToleranceDivisor;
@@ -262,8 +259,7 @@ bool AudioOutput::matchResampler(const AVFrame* frame) {
   av_channel_layout_default(&outLayout, channels_);
   SwrContext* raw = nullptr;
   const int rc = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout,
-                                     static_cast<AVSampleFormat>(frame->format),
-                                     frame->sample_rate, 0, nullptr);
+                                     static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
   av_channel_layout_uninit(&outLayout);
   av::SwrPtr resampler(raw);
   if (rc < 0 || swr_init(resampler.get()) < 0) {
@@ -291,8 +287,7 @@ bool AudioOutput::append(const AVFrame* frame) {
   const std::size_t before = pending_.size();
   pending_.resize(before + static_cast<std::size_t>(room) * channels_);
   auto* target = reinterpret_cast<uint8_t*>(pending_.data() + before);
-  const int made = swr_convert(resampler_.get(), &target, room,
-                               const_cast<const uint8_t**>(frame->extended_data),
+  const int made = swr_convert(resampler_.get(), &target, room, const_cast<const uint8_t**>(frame->extended_data),
                                frame->nb_samples);
   pending_.resize(before + static_cast<std::size_t>(std::max(made, 0)) * channels_);
   if (made <= 0) return false;

@@ -29,12 +29,9 @@ AVStream* usableStream(AVFormatContext* format, AVMediaType type) {
 
 }  // namespace
 
-int MediaInput::interrupted(void* self) {
-  return static_cast<MediaInput*>(self)->stopping_.load() ? 1 : 0;
-}
+int MediaInput::interrupted(void* self) { return static_cast<MediaInput*>(self)->stopping_.load() ? 1 : 0; }
 
-std::unique_ptr<MediaInput> MediaInput::open(const std::string& path, double startSecond,
-                                             std::string& error) {
+std::unique_ptr<MediaInput> MediaInput::open(const std::string& path, double startSecond, std::string& error) {
   std::unique_ptr<MediaInput> input(new MediaInput);
   AVFormatContext* raw = avformat_alloc_context();
   if (!raw) {
@@ -89,8 +86,7 @@ int MediaInput::videoQuarterTurns() const {
   const uint8_t* matrix = av_stream_get_side_data(video_, AV_PKT_DATA_DISPLAYMATRIX, &size);
   if (!matrix || size < 9 * sizeof(int32_t)) return 0;
   // The matrix turns the picture counter-clockwise by this angle to show it.
-  const double counterClockwise =
-      av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+  const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
   if (std::isnan(counterClockwise)) return 0;
   const long turns = std::lround(-counterClockwise / 90.0);
   return static_cast<int>(((turns % 4) + 4) % 4);

@@ -15,8 +15,7 @@ namespace kiru::preview {
 class MediaInput {
  public:
   // Nothing when the file cannot be played; `error` then says why.
-  static std::unique_ptr<MediaInput> open(const std::string& path, double startSecond,
-                                          std::string& error);
+  static std::unique_ptr<MediaInput> open(const std::string& path, double startSecond, std::string& error);
   ~MediaInput();
   MediaInput(const MediaInput&) = delete;
   MediaInput& operator=(const MediaInput&) = delete;

@@ -14,12 +14,18 @@ constexpr Uint8 DarkLevel = 16;
 // for an unusual surface, which then gets a converted copy.
 AVPixelFormat scalerFormatFor(Uint32 sdlFormat) {
   switch (sdlFormat) {
-    case SDL_PIXELFORMAT_ARGB8888: return AV_PIX_FMT_RGB32;
-    case SDL_PIXELFORMAT_RGB888: return AV_PIX_FMT_0RGB32;
-    case SDL_PIXELFORMAT_ABGR8888: return AV_PIX_FMT_BGR32;
-    case SDL_PIXELFORMAT_BGR888: return AV_PIX_FMT_0BGR32;
-    case SDL_PIXELFORMAT_RGB565: return AV_PIX_FMT_RGB565;
-    default: return AV_PIX_FMT_NONE;
+    case SDL_PIXELFORMAT_ARGB8888:
+      return AV_PIX_FMT_RGB32;
+    case SDL_PIXELFORMAT_RGB888:
+      return AV_PIX_FMT_0RGB32;
+    case SDL_PIXELFORMAT_ABGR8888:
+      return AV_PIX_FMT_BGR32;
+    case SDL_PIXELFORMAT_BGR888:
+      return AV_PIX_FMT_0BGR32;
+    case SDL_PIXELFORMAT_RGB565:
+      return AV_PIX_FMT_RGB565;
+    default:
+      return AV_PIX_FMT_NONE;
   }
 }
 
@@ -75,8 +81,8 @@ PictureWindow::~PictureWindow() {
 }
 
 bool PictureWindow::create(const char* title, int width, int height, std::string& error) {
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                             height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = SDL_GetError();
     return false;
@@ -129,11 +135,10 @@ bool PictureWindow::drawPicture(SDL_Surface* surface) {
 
   // Black bars: only the parts of the window the picture leaves free.
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  const SDL_Rect bars[] = {
-      {0, 0, surface->w, area.y},
-      {0, area.y + area.h, surface->w, surface->h - area.y - area.h},
-      {0, area.y, area.x, area.h},
-      {area.x + area.w, area.y, surface->w - area.x - area.w, area.h}};
+  const SDL_Rect bars[] = {{0, 0, surface->w, area.y},
+                           {0, area.y + area.h, surface->w, surface->h - area.y - area.h},
+                           {0, area.y, area.x, area.h},
+                           {area.x + area.w, area.y, surface->w - area.x - area.w, area.h}};
   for (const SDL_Rect& bar : bars) {
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
   }
@@ -142,8 +147,8 @@ bool PictureWindow::drawPicture(SDL_Surface* surface) {
   const AVPixelFormat direct = scalerFormatFor(surface->format->format);
   const AVPixelFormat target = direct != AV_PIX_FMT_NONE ? direct : AV_PIX_FMT_RGB32;
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
-                                     static_cast<AVPixelFormat>(frame->format), area.w, area.h,
-                                     target, SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                     static_cast<AVPixelFormat>(frame->format), area.w, area.h, target, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr));
   if (!scaler_) return false;
 
   SDL_Surface* into = surface;
@@ -158,8 +163,7 @@ bool PictureWindow::drawPicture(SDL_Surface* surface) {
   if (!copy) pixels += area.y * into->pitch + area.x * into->format->BytesPerPixel;
   uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
   int pitches[4] = {into->pitch, 0, 0, 0};
-  const int rows = sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height,
-                             planes, pitches);
+  const int rows = sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, planes, pitches);
   if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
   if (copy) {
     SDL_Rect place = area;
@@ -169,36 +173,42 @@ bool PictureWindow::drawPicture(SDL_Surface* surface) {
   return rows > 0;
 }
 
-bool PictureWindow::drawTurned(const AVFrame* frame, SDL_Surface* surface,
-                               const SDL_Rect& area) {
+bool PictureWindow::drawTurned(const AVFrame* frame, SDL_Surface* surface, const SDL_Rect& area) {
   const bool sideways = quarterTurns_ % 2 == 1;
   const int sw = sideways ? area.h : area.w;  // the scaled picture, not yet turned
   const int sh = sideways ? area.w : area.h;
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
-                                     static_cast<AVPixelFormat>(frame->format), sw, sh,
-                                     AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                     static_cast<AVPixelFormat>(frame->format), sw, sh, AV_PIX_FMT_RGB32, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr));
   if (!scaler_) return false;
   scaled_.resize(static_cast<std::size_t>(sw) * sh);
   uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(scaled_.data()), nullptr, nullptr, nullptr};
   int pitches[4] = {sw * 4, 0, 0, 0};
-  if (sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, planes,
-                pitches) <= 0) {
+  if (sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, planes, pitches) <= 0) {
     return false;
   }
-  SDL_Surface* turned =
-      SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* turned = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!turned) return false;
   SDL_LockSurface(turned);
   for (int y = 0; y < area.h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(turned->pixels) +
-                                            y * turned->pitch);
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(turned->pixels) + y * turned->pitch);
     for (int x = 0; x < area.w; ++x) {
       int sx = x, sy = y;
       switch (quarterTurns_) {
-        case 1: sx = y; sy = sh - 1 - x; break;           // clockwise
-        case 2: sx = sw - 1 - x; sy = sh - 1 - y; break;  // upside down
-        case 3: sx = sw - 1 - y; sy = x; break;           // counter-clockwise
-        default: break;
+        case 1:
+          sx = y;
+          sy = sh - 1 - x;
+          break;  // clockwise
+        case 2:
+          sx = sw - 1 - x;
+          sy = sh - 1 - y;
+          break;  // upside down
+        case 3:
+          sx = sw - 1 - y;
+          sy = x;
+          break;  // counter-clockwise
+        default:
+          break;
       }
       row[x] = scaled_[static_cast<std::size_t>(sy) * sw + sx];
     }

@@ -36,8 +36,7 @@ void PlaybackTrace::firstPicture() {
 
 void PlaybackTrace::picture(double pts, double clock, long dropped) {
   if (!file_) return;
-  std::fprintf(file_.get(), "picture %lld %.6f %.6f %ld\n", monotonicNanos(), pts, clock,
-               dropped);
+  std::fprintf(file_.get(), "picture %lld %.6f %.6f %ld\n", monotonicNanos(), pts, clock, dropped);
   std::fflush(file_.get());
 }
 

@@ -50,8 +50,7 @@ int Player::run() {
     playable_ = true;
     startPipeline();
   } else {
-    std::fprintf(stderr, "preview: cannot play \"%s\": %s\n", args_.source.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "preview: cannot play \"%s\": %s\n", args_.source.c_str(), error.c_str());
     window_.showMessage("Cannot play this file. " + error);
   }
 
@@ -79,8 +78,7 @@ bool Player::openSource(std::string& error) {
   input_ = MediaInput::open(args_.source, static_cast<double>(args_.startSecond), error);
   if (!input_) return false;
   const double start = static_cast<double>(args_.startSecond);
-  buffer_ = std::make_unique<PacketBuffer>(input_->audioStream() != nullptr,
-                                           input_->videoStream() != nullptr);
+  buffer_ = std::make_unique<PacketBuffer>(input_->audioStream() != nullptr, input_->videoStream() != nullptr);
   std::string partError;
   if (input_->videoStream()) {
     window_.setQuarterTurns(input_->videoQuarterTurns());
@@ -136,8 +134,7 @@ void Player::stopPipeline() {
 
 Player::Key Player::keyOf(const SDL_Event& event) const {
   KeySym symbol = NoSymbol;
-  if (x11Keys_ && event.type == SDL_SYSWMEVENT &&
-      event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+  if (x11Keys_ && event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
     XEvent& raw = event.syswm.msg->msg.x11.event;
     if (raw.type != KeyPress) return Key::Other;
     symbol = XLookupKeysym(&raw.xkey, 0);

@@ -12,9 +12,9 @@
 #include "tools/preview/media_input.h"
 #include "tools/preview/packet_buffer.h"
 #include "tools/preview/picture_window.h"
-#include "tools/preview/player_args.h"
 #include "tools/preview/playback_clock.h"
 #include "tools/preview/playback_trace.h"
+#include "tools/preview/player_args.h"
 #include "tools/preview/video_decoder.h"
 
 namespace kiru::preview {

@@ -21,8 +21,7 @@ bool parseDecimal(const std::string& text, T lowest, T highest, T& out) {
 
 }  // namespace
 
-std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args,
-                                          std::string& error) {
+std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args, std::string& error) {
   if (args.empty() || args[0] != tools::GuardToken) {
     error = "this program is started by KIRU dEdo Video Converter only";
     return std::nullopt;
@@ -36,8 +35,7 @@ std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args,
     error = "-ss wants a whole number of seconds, not \"" + args[2] + "\"";
     return std::nullopt;
   }
-  if (!parseDecimal(args[4], 1, 8192, parsed.width) ||
-      !parseDecimal(args[6], 1, 8192, parsed.height)) {
+  if (!parseDecimal(args[4], 1, 8192, parsed.width) || !parseDecimal(args[6], 1, 8192, parsed.height)) {
     error = "-x and -y want a window size in pixels";
     return std::nullopt;
   }

@@ -17,7 +17,6 @@ struct PlayerArgs {
 
 // Parses argv[1..]; on a fault returns nothing and sets `error` to a one-line
 // reason for standard error.
-std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args,
-                                          std::string& error);
+std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args, std::string& error);
 
 }  // namespace kiru::preview

@@ -36,9 +36,8 @@ bool VideoDecoder::open(std::string& error) {
 
 void VideoDecoder::start(PacketBuffer& buffer, FrameQueue& queue, const PlaybackClock& clock,
                          std::function<void()> pictureReady) {
-  thread_ = std::thread([this, &buffer, &queue, &clock, ready = std::move(pictureReady)] {
-    run(buffer, queue, clock, ready);
-  });
+  thread_ = std::thread(
+      [this, &buffer, &queue, &clock, ready = std::move(pictureReady)] { run(buffer, queue, clock, ready); });
 }
 
 void VideoDecoder::stop() {
@@ -78,8 +77,7 @@ void VideoDecoder::run(PacketBuffer& buffer, FrameQueue& queue, const PlaybackCl
   pictureReady();
 }
 
-bool VideoDecoder::receive(FrameQueue& queue, const PlaybackClock& clock,
-                           const std::function<void()>& pictureReady) {
+bool VideoDecoder::receive(FrameQueue& queue, const PlaybackClock& clock, const std::function<void()>& pictureReady) {
   for (;;) {
     av::FramePtr frame = av::makeFrame();
     const int rc = avcodec_receive_frame(codec_.get(), frame.get());

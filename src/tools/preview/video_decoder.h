@@ -26,15 +26,13 @@ class VideoDecoder {
   bool open(std::string& error);
   // `clock` tells how late the pictures are; `pictureReady` is called from
   // the decoder thread after a picture was queued.
-  void start(PacketBuffer& buffer, FrameQueue& queue, const PlaybackClock& clock,
-             std::function<void()> pictureReady);
+  void start(PacketBuffer& buffer, FrameQueue& queue, const PlaybackClock& clock, std::function<void()> pictureReady);
   void stop();
 
  private:
   void run(PacketBuffer& buffer, FrameQueue& queue, const PlaybackClock& clock,
            const std::function<void()>& pictureReady);
-  bool receive(FrameQueue& queue, const PlaybackClock& clock,
-               const std::function<void()>& pictureReady);
+  bool receive(FrameQueue& queue, const PlaybackClock& clock, const std::function<void()>& pictureReady);
 
   const MediaInput& input_;
   AVStream* stream_;

@@ -29,7 +29,8 @@ VideoChoice chooseVideo(const std::string& name, const AVOutputFormat* fmt, cons
 }
 
 const AVCodec* chooseAudio(const std::string& name, const AVOutputFormat* fmt, const std::string& path) {
-  if (name.empty()) return avcodec_find_encoder(av_guess_codec(fmt, nullptr, path.c_str(), nullptr, AVMEDIA_TYPE_AUDIO));
+  if (name.empty())
+    return avcodec_find_encoder(av_guess_codec(fmt, nullptr, path.c_str(), nullptr, AVMEDIA_TYPE_AUDIO));
   // There is no FAAC here; the built-in encoder writes the same AAC-LC.
   if (name == "libfaac" || name == "faac" || name == "aac") return avcodec_find_encoder_by_name("aac");
   if (name == "mp3" || name == "lame") return avcodec_find_encoder_by_name("libmp3lame");
@@ -61,8 +62,8 @@ int mpeg4SimpleLevel(int w, int h, int64_t bitRate, AVRational rate) {
     double mbps;
     int64_t bits;
   };
-  static constexpr Level Levels[] = {{1, 1485, 64000},     {2, 5940, 128000},    {3, 11880, 384000},
-                                     {4, 36000, 4000000},  {5, 40500, 8000000},  {6, 108000, 12000000}};
+  static constexpr Level Levels[] = {{1, 1485, 64000},    {2, 5940, 128000},   {3, 11880, 384000},
+                                     {4, 36000, 4000000}, {5, 40500, 8000000}, {6, 108000, 12000000}};
   for (const Level& l : Levels)
     if (mbPerSec <= l.mbps && bitRate <= l.bits) return l.id;
   return 6;
@@ -75,8 +76,8 @@ AVRational outputFrameRate(const Request& r, const AVStream* video) {
   AVRational rate = video->avg_frame_rate;
   if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 240) rate = video->r_frame_rate;
   if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 240 || av_q2d(rate) < 1) rate = {25, 1};
-  static constexpr AVRational Common[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1},
-                                          {50, 1}, {60000, 1001}, {60, 1}, {15, 1}, {10, 1}, {12, 1}};
+  static constexpr AVRational Common[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1},
+                                          {60000, 1001}, {60, 1}, {15, 1}, {10, 1},       {12, 1}};
   for (AVRational c : Common)
     if (std::fabs(av_q2d(rate) / av_q2d(c) - 1.0) < 0.002) return c;
   // MPEG-4 Part 2 keeps the time base in 16 bits.
@@ -113,7 +114,8 @@ av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const
     e->profile = FF_PROFILE_MPEG4_SIMPLE;
     e->level = mpeg4SimpleLevel(t.width, t.height, e->bit_rate, t.rate);
     e->thread_count = 1;  // one slice per picture; the encoder is far from the bottleneck
-    if (choice.xvidTag && fmt->codec_tag && av_codec_get_id(fmt->codec_tag, MKTAG('X', 'V', 'I', 'D')) == AV_CODEC_ID_MPEG4)
+    if (choice.xvidTag && fmt->codec_tag &&
+        av_codec_get_id(fmt->codec_tag, MKTAG('X', 'V', 'I', 'D')) == AV_CODEC_ID_MPEG4)
       e->codec_tag = MKTAG('X', 'V', 'I', 'D');
   } else {
     e->thread_count = r.threads;
@@ -126,7 +128,8 @@ av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const
     e->flags |= AV_CODEC_FLAG_QSCALE;
     e->global_quality = FF_QP2LAMBDA * r.qscale;
   }
-  if (avcodec_open2(e, choice.codec, nullptr) < 0) throw Failure{"Could not start the video encoder with these settings"};
+  if (avcodec_open2(e, choice.codec, nullptr) < 0)
+    throw Failure{"Could not start the video encoder with these settings"};
   return enc;
 }
 

@@ -1,8 +1,8 @@
 // Choosing and opening the encoders for the output's streams.
 #pragma once
 
-#include "tools/av_ptr.h"
 #include "request.h"
+#include "tools/av_ptr.h"
 
 namespace kiru::zentrix {
 

@@ -5,8 +5,8 @@
 #include "engine.h"
 #include "output_file.h"
 #include "request.h"
-#include "source.h"
 #include "scratch.h"
+#include "source.h"
 #include "tools/tool_contract.h"
 #include "watchdog.h"
 
@@ -55,8 +55,10 @@ int main(int argc, char** argv) {
       std::snprintf(line, sizeof line, "Resolution: %4dx%4d", source.displayWidth, source.displayHeight);
       say(line);
     }
-    if (isProbe(request)) writeScratch(request, source);
-    else transcodeWithEngine(request, source);
+    if (isProbe(request))
+      writeScratch(request, source);
+    else
+      transcodeWithEngine(request, source);
   } catch (const Failure& failure) {
     sayError(failure.message);
     return ExitFailed;

@@ -60,8 +60,9 @@ void Muxer::open(OutputFile& file) {
   av_dict_set(&oc->metadata, "encoder", nullptr, 0);
   const int err = avformat_write_header(oc, &opts);
   av_dict_free(&opts);
-  if (err < 0) throw Failure{err == AVERROR(ENOSPC) || err == AVERROR(EIO) ? writeProblem(err)
-                                                                            : "Could not write the output with these settings"};
+  if (err < 0)
+    throw Failure{err == AVERROR(ENOSPC) || err == AVERROR(EIO) ? writeProblem(err)
+                                                                : "Could not write the output with these settings"};
   checkWrite(0);
   lastReport_ = std::chrono::steady_clock::now();
 }

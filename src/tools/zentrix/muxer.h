@@ -2,8 +2,8 @@
 // progress lines.
 #pragma once
 
-#include "tools/av_ptr.h"
 #include "output_file.h"
+#include "tools/av_ptr.h"
 
 #include <chrono>
 #include <mutex>

@@ -39,8 +39,10 @@ void installSignalHandlers() {
 }
 
 OutputFile::OutputFile(const std::string& path, const std::string& source, bool overwrite) : path_(path) {
-  if (path.empty() || path.size() >= sizeof partialPath) throw Failure{"Could not write the output: the name is not usable"};
-  struct stat out {}, in {};
+  if (path.empty() || path.size() >= sizeof partialPath)
+    throw Failure{"Could not write the output: the name is not usable"};
+  struct stat out {
+  }, in{};
   if (::stat(path.c_str(), &out) == 0) {
     if (S_ISDIR(out.st_mode)) throw Failure{"Could not write the output: a folder has that name"};
     // Never write into (and later remove) a device or a pipe.

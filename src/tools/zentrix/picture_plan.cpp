@@ -50,9 +50,12 @@ std::string videoFilterChain(const PicturePlan& p, AVPixelFormat outFormat, bool
   if (p.deinterlace) add("yadif=mode=send_frame:parity=auto:deint=all");
   // Constant rate early: frames dropped here cost nothing further down.
   add(formatText("fps=fps=%d/%d", p.rate.num, p.rate.den) + (fromStart ? ":start_time=0" : ""));
-  if (p.rotation == 90) add("transpose=dir=clock");
-  else if (p.rotation == 270) add("transpose=dir=cclock");
-  else if (p.rotation == 180) add("hflip,vflip");
+  if (p.rotation == 90)
+    add("transpose=dir=clock");
+  else if (p.rotation == 270)
+    add("transpose=dir=cclock");
+  else if (p.rotation == 180)
+    add("hflip,vflip");
   if (p.cropped) add(formatText("crop=w=%d:h=%d:x=%d:y=%d:exact=1", p.cropWidth, p.cropHeight, p.cropX, p.cropY));
   add(formatText("scale=w=%d:h=%d:flags=bicubic", p.scaleWidth, p.scaleHeight));
   if (p.pad.any())
@@ -69,7 +72,7 @@ std::string audioFilterChain(const std::optional<double>& length, int volumePerc
   if (volumePercent != 100) chain += formatText(",volume=volume=%.2f:precision=float", volumePercent / 100.0);
   chain += fromStart ? ",aresample=async=1:first_pts=0" : ",aresample=async=1";
   chain += formatText(",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s", sampleFormat.c_str(), sampleRate,
-                   channelLayout.c_str());
+                      channelLayout.c_str());
   return chain;
 }
 

@@ -126,27 +126,48 @@ Request parseRequest(const std::vector<std::string>& args) {
       if (!k || *k < 0 || *k > 200000) throw BadRequest{"Incorrect bit rate of option " + a};
       return *k;
     };
-    if (a == "-i") r.input = v;
-    else if (a == "-ss") r.start = time().value_or(0.0);
-    else if (a == "-t") r.length = time();
-    else if (a == "-vcodec") r.videoCodec = v;
-    else if (a == "-acodec") r.audioCodec = v;
-    else if (a == "-f") r.format = v;
-    else if (a == "-b") r.videoKbps = kbps();
-    else if (a == "-ab") r.audioKbps = kbps();
-    else if (a == "-ac") r.channels = whole(1, 8);
-    else if (a == "-ar") r.sampleRate = whole(8000, 192000);
-    else if (a == "-qscale") r.qscale = whole(1, 31);
-    else if (a == "-threads") r.threads = whole(0, 16);
-    else if (a == "-vol") r.volume = whole(0, 400);
-    else if (a == "-padtop") r.pad.top = whole(0, 4096);
-    else if (a == "-padbottom") r.pad.bottom = whole(0, 4096);
-    else if (a == "-padleft") r.pad.left = whole(0, 4096);
-    else if (a == "-padright") r.pad.right = whole(0, 4096);
-    else if (a == "-croptop") r.crop.top = whole(0, 8192);
-    else if (a == "-cropbottom") r.crop.bottom = whole(0, 8192);
-    else if (a == "-cropleft") r.crop.left = whole(0, 8192);
-    else if (a == "-cropright") r.crop.right = whole(0, 8192);
+    if (a == "-i")
+      r.input = v;
+    else if (a == "-ss")
+      r.start = time().value_or(0.0);
+    else if (a == "-t")
+      r.length = time();
+    else if (a == "-vcodec")
+      r.videoCodec = v;
+    else if (a == "-acodec")
+      r.audioCodec = v;
+    else if (a == "-f")
+      r.format = v;
+    else if (a == "-b")
+      r.videoKbps = kbps();
+    else if (a == "-ab")
+      r.audioKbps = kbps();
+    else if (a == "-ac")
+      r.channels = whole(1, 8);
+    else if (a == "-ar")
+      r.sampleRate = whole(8000, 192000);
+    else if (a == "-qscale")
+      r.qscale = whole(1, 31);
+    else if (a == "-threads")
+      r.threads = whole(0, 16);
+    else if (a == "-vol")
+      r.volume = whole(0, 400);
+    else if (a == "-padtop")
+      r.pad.top = whole(0, 4096);
+    else if (a == "-padbottom")
+      r.pad.bottom = whole(0, 4096);
+    else if (a == "-padleft")
+      r.pad.left = whole(0, 4096);
+    else if (a == "-padright")
+      r.pad.right = whole(0, 4096);
+    else if (a == "-croptop")
+      r.crop.top = whole(0, 8192);
+    else if (a == "-cropbottom")
+      r.crop.bottom = whole(0, 8192);
+    else if (a == "-cropleft")
+      r.crop.left = whole(0, 8192);
+    else if (a == "-cropright")
+      r.crop.right = whole(0, 8192);
     else if (a == "-s") {
       r.size = parseSize(v);
       if (!r.size) throw BadRequest{"Incorrect frame size of option -s"};

@@ -20,23 +20,23 @@ struct Margins {
 struct Request {
   std::string input;
   std::string output;
-  bool overwrite = false;  // -y
-  double start = 0;        // -ss, seconds
-  std::optional<double> length;  // -t, seconds
-  std::string videoCodec;        // as given: mpeg4, libx264, wmv2, xvid, ...
-  std::string audioCodec;        // as given: libfaac, aac, wmav2, libmp3lame, ...
-  std::string format;            // -f
-  long videoKbps = 0;            // -b
-  long audioKbps = 0;            // -ab
+  bool overwrite = false;                        // -y
+  double start = 0;                              // -ss, seconds
+  std::optional<double> length;                  // -t, seconds
+  std::string videoCodec;                        // as given: mpeg4, libx264, wmv2, xvid, ...
+  std::string audioCodec;                        // as given: libfaac, aac, wmav2, libmp3lame, ...
+  std::string format;                            // -f
+  long videoKbps = 0;                            // -b
+  long audioKbps = 0;                            // -ab
   std::optional<std::pair<int, int>> frameRate;  // -r as a fraction
-  int channels = 0;     // -ac
-  int sampleRate = 0;   // -ar
-  int qscale = 0;       // -qscale
-  int threads = 0;      // -threads
-  std::optional<FrameSize> size;  // -s
-  Margins pad;                    // -padtop ...
-  Margins crop;                   // -croptop ...
-  int volume = 100;               // -vol, percent
+  int channels = 0;                              // -ac
+  int sampleRate = 0;                            // -ar
+  int qscale = 0;                                // -qscale
+  int threads = 0;                               // -threads
+  std::optional<FrameSize> size;                 // -s
+  Margins pad;                                   // -padtop ...
+  Margins crop;                                  // -croptop ...
+  int volume = 100;                              // -vol, percent
 };
 
 // Thrown for a command line the tool cannot follow; the text is what the

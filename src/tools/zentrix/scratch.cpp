@@ -70,7 +70,8 @@ void writeScratch(const Request& r, Source& s) {
   Muxer muxer(r.output, r.format);
   const AVOutputFormat* fmt = muxer.format();
   const bool video = s.video() && fmt->video_codec != AV_CODEC_ID_NONE;
-  if (!video && !(s.audio() && fmt->audio_codec != AV_CODEC_ID_NONE)) throw Failure{"Incorrect output type for this source"};
+  if (!video && !(s.audio() && fmt->audio_codec != AV_CODEC_ID_NONE))
+    throw Failure{"Incorrect output type for this source"};
   AVStream* in = video ? s.video() : s.audio();
   av::CodecPtr dec = openDecoder(in, 1);
   av::CodecPtr enc = video ? openVideoEncoder(r, fmt, {s.displayWidth, s.displayHeight, outputFrameRate(r, in)})
@@ -79,9 +80,12 @@ void writeScratch(const Request& r, Source& s) {
   muxer.open(file);
   av::FramePtr frame = av::makeFrame(), out = av::makeFrame();
   if (!firstFrame(s, in, dec.get(), frame.get()))
-    throw Failure{video ? "Unable to decode any picture from the source" : "Unable to decode any sound from the source"};
-  if (video) toPicture(frame.get(), out.get(), enc.get());
-  else toSound(frame.get(), out.get(), enc.get());
+    throw Failure{video ? "Unable to decode any picture from the source"
+                        : "Unable to decode any sound from the source"};
+  if (video)
+    toPicture(frame.get(), out.get(), enc.get());
+  else
+    toSound(frame.get(), out.get(), enc.get());
   out->pts = 0;
   muxer.encode(index, enc.get(), out.get());
   muxer.encode(index, enc.get(), nullptr);

@@ -81,7 +81,8 @@ av::CodecPtr openDecoder(const AVStream* st, int threads) {
   dec->pkt_timebase = st->time_base;
   dec->thread_count = threads;
   dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  if (avcodec_open2(dec.get(), codec, nullptr) < 0) throw Failure{"Unsupported codec in the source: it cannot be decoded"};
+  if (avcodec_open2(dec.get(), codec, nullptr) < 0)
+    throw Failure{"Unsupported codec in the source: it cannot be decoded"};
   return dec;
 }
 

@@ -9,11 +9,11 @@ namespace kiru::zentrix {
 
 struct Source {
   av::InputPtr format;
-  int videoIndex = -1;  // -1: no video (a cover picture does not count)
-  int audioIndex = -1;  // -1: no audio
-  double duration = 0;  // seconds, from the container or measured
-  double startTime = 0; // seconds of the container's first timestamp
-  int rotation = 0;     // clockwise degrees to turn for display: 0, 90, 180, 270
+  int videoIndex = -1;   // -1: no video (a cover picture does not count)
+  int audioIndex = -1;   // -1: no audio
+  double duration = 0;   // seconds, from the container or measured
+  double startTime = 0;  // seconds of the container's first timestamp
+  int rotation = 0;      // clockwise degrees to turn for display: 0, 90, 180, 270
   // Size of the decoded frame after the rotation, and the shape of its pixels.
   int turnedWidth = 0, turnedHeight = 0;
   AVRational turnedSar{1, 1};

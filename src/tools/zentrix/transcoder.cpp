@@ -38,12 +38,12 @@ struct Lane {
   av::CodecPtr encoder;
   std::optional<FilterGraph> graph;
   int outIndex = -1;
-  bool active = false;    // the output has this stream
-  bool finished = false;  // no more input wanted: past the end of the clip
-  int64_t decoded = 0;    // frames out of the decoder
-  int64_t fed = 0;        // frames given to the steps
-  int64_t encoded = 0;    // frames given to the encoder
-  double end = 0;         // end of the latest fed frame, seconds of the clip
+  bool active = false;                 // the output has this stream
+  bool finished = false;               // no more input wanted: past the end of the clip
+  int64_t decoded = 0;                 // frames out of the decoder
+  int64_t fed = 0;                     // frames given to the steps
+  int64_t encoded = 0;                 // frames given to the encoder
+  double end = 0;                      // end of the latest fed frame, seconds of the clip
   int64_t lastInPts = AV_NOPTS_VALUE;  // last pts given to the steps
   int64_t lastPts = AV_NOPTS_VALUE;    // last pts given to the encoder
   // What the graph was built for; a change rebuilds it.
@@ -55,8 +55,7 @@ struct Lane {
 
 class Run {
  public:
-  Run(const Request& r, Source& s)
-      : r_(r), s_(s), file_(r.output, r.input, r.overwrite), muxer_(r.output, r.format) {}
+  Run(const Request& r, Source& s) : r_(r), s_(s), file_(r.output, r.input, r.overwrite), muxer_(r.output, r.format) {}
   void go();
 
  private:
@@ -117,10 +116,10 @@ void Run::setUp() {
   std::string out = "Output: " + std::string(fmt->name);
   if (video_.active)
     out += formatText(", video %s %dx%d %.2f fps", video_.encoder->codec->name, plan_.frameWidth, plan_.frameHeight,
-                av_q2d(plan_.rate));
+                      av_q2d(plan_.rate));
   if (audio_.active)
     out += formatText(", audio %s %d Hz %d channels", audio_.encoder->codec->name, audio_.encoder->sample_rate,
-                audio_.encoder->ch_layout.nb_channels);
+                      audio_.encoder->ch_layout.nb_channels);
   say(out);
   muxer_.open(file_);
 }
@@ -150,8 +149,10 @@ void Run::decode(Lane& lane, const AVPacket* pkt) {
     }
     watchdogBeat();
     ++lane.decoded;
-    if (&lane == &video_) onVideoFrame(frame_.get());
-    else onAudioFrame(frame_.get());
+    if (&lane == &video_)
+      onVideoFrame(frame_.get());
+    else
+      onAudioFrame(frame_.get());
     av_frame_unref(frame_.get());
     if (lane.finished) return;
   }
@@ -215,7 +216,7 @@ void Run::buildVideoGraph(const AVFrame* f) {
   if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
   const AVRational tb = video_.in->time_base;
   const std::string args = formatText("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", f->width,
-                                f->height, f->format, tb.num, tb.den, sar.num, sar.den);
+                                      f->height, f->format, tb.num, tb.den, sar.num, sar.den);
   PicturePlan plan = plan_;
   // Interlaced pictures can appear in a stream that did not announce them.
   plan.deinterlace = plan_.deinterlace || f->interlaced_frame;
@@ -258,14 +259,16 @@ void Run::buildAudioGraph(const AVFrame* f) {
   const bool fromStart = !audio_.graph;
   char layout[128] = {}, outLayout[128] = {};
   AVChannelLayout in{};
-  if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, f->ch_layout.nb_channels);
-  else av_channel_layout_copy(&in, &f->ch_layout);
+  if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    av_channel_layout_default(&in, f->ch_layout.nb_channels);
+  else
+    av_channel_layout_copy(&in, &f->ch_layout);
   av_channel_layout_describe(&in, layout, sizeof layout);
   av_channel_layout_uninit(&in);
   const AVCodecContext* e = audio_.encoder.get();
   av_channel_layout_describe(&e->ch_layout, outLayout, sizeof outLayout);
   const std::string args = formatText("time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s", f->sample_rate,
-                                f->sample_rate, av_get_sample_fmt_name(AVSampleFormat(f->format)), layout);
+                                      f->sample_rate, av_get_sample_fmt_name(AVSampleFormat(f->format)), layout);
   const std::string chain = audioFilterChain(r_.length, r_.volume, av_get_sample_fmt_name(e->sample_fmt),
                                              e->sample_rate, outLayout, fromStart);
   audio_.graph.reset();
@@ -311,7 +314,8 @@ void Run::finishLane(Lane& lane) {
 }
 
 void Run::go() {
-  if (s_.duration > 0 && r_.start >= s_.duration) throw Failure{"Incorrect start: it lies beyond the end of the source"};
+  if (s_.duration > 0 && r_.start >= s_.duration)
+    throw Failure{"Incorrect start: it lies beyond the end of the source"};
   setUp();
   seek();
   if (video_.active) videoTasks_ = std::make_unique<TaskThread>(8);
@@ -325,8 +329,10 @@ void Run::go() {
       break;
     }
     watchdogBeat();
-    if (video_.active && pkt->stream_index == video_.in->index && !video_.finished) decode(video_, pkt.get());
-    else if (audio_.active && pkt->stream_index == audio_.in->index && !audio_.finished) decode(audio_, pkt.get());
+    if (video_.active && pkt->stream_index == video_.in->index && !video_.finished)
+      decode(video_, pkt.get());
+    else if (audio_.active && pkt->stream_index == audio_.in->index && !audio_.finished)
+      decode(audio_, pkt.get());
     av_packet_unref(pkt.get());
   }
   for (Lane* lane : {&video_, &audio_}) {
@@ -346,7 +352,8 @@ void Run::go() {
     tasks.finish();
   }
   if (video_.active ? video_.decoded == 0 : audio_.decoded == 0)
-    throw Failure{video_.active ? "Unable to decode any picture from the source" : "Unable to decode any sound from the source"};
+    throw Failure{video_.active ? "Unable to decode any picture from the source"
+                                : "Unable to decode any sound from the source"};
   if (video_.active ? video_.encoded == 0 : audio_.fed == 0)
     throw Failure{"Incorrect start: it lies beyond the end of the source"};
   muxer_.finish();

@@ -25,99 +25,99 @@ namespace {
 
 const QString Media = QStringLiteral(KIRU_SHARED_MEDIA);
 const QString LongName = QStringLiteral("Ünïcødé café – 日本語 клип (copy #1).mp4");  // 8 s, 640x360
-const QString ShortName = QStringLiteral("ed_hevc.mp4");                             // 1.1 s, 640x360
+const QString ShortName = QStringLiteral("ed_hevc.mp4");                              // 1.1 s, 640x360
 const QString Truncated = QStringLiteral("TRUNCATED_bbb_prog_10s_no-moov.mp4");
 
 // The tracks of a file as mediainfo reports them, by type.
-QMap<QString, QJsonObject> Tracks(const QString &file) {
-    QProcess mediainfo;
-    mediainfo.start(QStringLiteral("mediainfo"), {QStringLiteral("--Output=JSON"), file});
-    mediainfo.waitForFinished(60000);
-    const QJsonArray tracks =
-        QJsonDocument::fromJson(mediainfo.readAllStandardOutput()).object()["media"].toObject()["track"].toArray();
-    QMap<QString, QJsonObject> byType;
-    for (const auto &t : tracks) {
-        byType.insert(t.toObject()["@type"].toString(), t.toObject());
-    }
-    return byType;
+QMap<QString, QJsonObject> Tracks(const QString& file) {
+  QProcess mediainfo;
+  mediainfo.start(QStringLiteral("mediainfo"), {QStringLiteral("--Output=JSON"), file});
+  mediainfo.waitForFinished(60000);
+  const QJsonArray tracks =
+      QJsonDocument::fromJson(mediainfo.readAllStandardOutput()).object()["media"].toObject()["track"].toArray();
+  QMap<QString, QJsonObject> byType;
+  for (const auto& t : tracks) {
+    byType.insert(t.toObject()["@type"].toString(), t.toObject());
+  }
+  return byType;
 }
 
 }  // namespace
 
 class ConvertE2E : public QObject {
-    Q_OBJECT
+  Q_OBJECT
 
-private slots:
-    void addStartAndPlayableOutputs() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString in = dir.filePath("in"), out = dir.filePath("out"), user = dir.filePath("user");
-        for (const QString &folder : {in, out, user}) {
-            QVERIFY(QDir().mkpath(folder));
-        }
-        for (const QString &name : {LongName, ShortName, Truncated}) {
-            QVERIFY2(QFile::copy(Media + "/" + name, in + "/" + name), qPrintable(name));
-        }
-
-        kiru::platform::LinuxProcesses processes(KIRU_APPDIR);
-        kiru::platform::LinuxFileSystem fileSystem;
-        kiru::fakes::FakePlatform fake;
-        kiru::fakes::FakeDialogs &dialogs = fake.dialogs;
-        kiru::platform::Platform bundle = kiru::fakes::RealToolsPlatform(fake, fileSystem, processes);
-        kiru::WorkingFolders folders;
-        folders.appDir = KIRU_APPDIR;
-        folders.homeDir = dir.path();
-        folders.userDir = user;
-        folders.profileDir = user + "/profile";
-        folders.configIni = folders.appDir + "/Config/config.ini";
-        folders.userProfileIni = folders.profileDir + "/userprofile.ini";
-        folders.destinationIni = folders.profileDir + "/destination.ini";
-        QVERIFY(QDir().mkpath(folders.profileDir));
-
-        kiru::TForm1 form(bundle, folders);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.pathdir->setText(out);
-
-        // The truncated file has lost its index: the probe turns it away.
-        dialogs.fileAnswers.push_back({in + "/" + LongName, in + "/" + Truncated, in + "/" + ShortName,
-                                       in + "/" + ShortName});
-        form.addButtonClick();
-        QCOMPARE(form.listview->count(), 3);
-        QVERIFY(dialogs.texts().join('\n').contains(Truncated + "\"  is not valid and fails to load."));
-        // The third job's folder disappears before the batch: its conversion fails.
-        form.listview->row(2)->record.OutputPath = dir.filePath("gone/clip.mp4");
-
-        form.startButtonClick();
-        QCOMPARE(form.listview->row(0)->status(), QStringLiteral("100%"));
-        QCOMPARE(form.listview->row(1)->status(), QStringLiteral("100%"));
-        QCOMPARE(form.listview->row(2)->status(), QStringLiteral(" -  -  -  "));
-        QVERIFY(!QFile::exists(dir.filePath("gone")));
-
-        const QString log = form.logFrm()->text();
-        QVERIFY(log.contains("time="));
-        QVERIFY(log.contains("global"));
-
-        const struct {
-            int row;
-            double seconds;
-        } outputs[] = {{0, 8.0}, {1, 1.12}};
-        for (const auto &o : outputs) {
-            const QString file = form.listview->row(o.row)->record.OutputPath;
-            QVERIFY2(file.startsWith(out + "/") && QFile::exists(file), qPrintable(file));
-            const auto tracks = Tracks(file);
-            QCOMPARE(tracks["General"]["Format"].toString(), QStringLiteral("MPEG-4"));
-            QCOMPARE(tracks["Video"]["Format"].toString(), QStringLiteral("MPEG-4 Visual"));
-            QVERIFY(tracks["Video"]["Format_Profile"].toString().startsWith("Simple"));
-            // The first profile's 320*240 frame; the wide sources keep their
-            // shape inside it with bars.
-            QCOMPARE(tracks["Video"]["Width"].toString(), QStringLiteral("320"));
-            QCOMPARE(tracks["Video"]["Height"].toString(), QStringLiteral("240"));
-            QCOMPARE(tracks["Audio"]["Format"].toString(), QStringLiteral("AAC"));
-            const double duration = tracks["General"]["Duration"].toString().toDouble();
-            QVERIFY2(qAbs(duration - o.seconds) < 0.5, qPrintable(QString::number(duration)));
-        }
+ private slots:
+  void addStartAndPlayableOutputs() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString in = dir.filePath("in"), out = dir.filePath("out"), user = dir.filePath("user");
+    for (const QString& folder : {in, out, user}) {
+      QVERIFY(QDir().mkpath(folder));
     }
+    for (const QString& name : {LongName, ShortName, Truncated}) {
+      QVERIFY2(QFile::copy(Media + "/" + name, in + "/" + name), qPrintable(name));
+    }
+
+    kiru::platform::LinuxProcesses processes(KIRU_APPDIR);
+    kiru::platform::LinuxFileSystem fileSystem;
+    kiru::fakes::FakePlatform fake;
+    kiru::fakes::FakeDialogs& dialogs = fake.dialogs;
+    kiru::platform::Platform bundle = kiru::fakes::RealToolsPlatform(fake, fileSystem, processes);
+    kiru::WorkingFolders folders;
+    folders.appDir = KIRU_APPDIR;
+    folders.homeDir = dir.path();
+    folders.userDir = user;
+    folders.profileDir = user + "/profile";
+    folders.configIni = folders.appDir + "/Config/config.ini";
+    folders.userProfileIni = folders.profileDir + "/userprofile.ini";
+    folders.destinationIni = folders.profileDir + "/destination.ini";
+    QVERIFY(QDir().mkpath(folders.profileDir));
+
+    kiru::TForm1 form(bundle, folders);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.pathdir->setText(out);
+
+    // The truncated file has lost its index: the probe turns it away.
+    dialogs.fileAnswers.push_back(
+        {in + "/" + LongName, in + "/" + Truncated, in + "/" + ShortName, in + "/" + ShortName});
+    form.addButtonClick();
+    QCOMPARE(form.listview->count(), 3);
+    QVERIFY(dialogs.texts().join('\n').contains(Truncated + "\"  is not valid and fails to load."));
+    // The third job's folder disappears before the batch: its conversion fails.
+    form.listview->row(2)->record.OutputPath = dir.filePath("gone/clip.mp4");
+
+    form.startButtonClick();
+    QCOMPARE(form.listview->row(0)->status(), QStringLiteral("100%"));
+    QCOMPARE(form.listview->row(1)->status(), QStringLiteral("100%"));
+    QCOMPARE(form.listview->row(2)->status(), QStringLiteral(" -  -  -  "));
+    QVERIFY(!QFile::exists(dir.filePath("gone")));
+
+    const QString log = form.logFrm()->text();
+    QVERIFY(log.contains("time="));
+    QVERIFY(log.contains("global"));
+
+    const struct {
+      int row;
+      double seconds;
+    } outputs[] = {{0, 8.0}, {1, 1.12}};
+    for (const auto& o : outputs) {
+      const QString file = form.listview->row(o.row)->record.OutputPath;
+      QVERIFY2(file.startsWith(out + "/") && QFile::exists(file), qPrintable(file));
+      const auto tracks = Tracks(file);
+      QCOMPARE(tracks["General"]["Format"].toString(), QStringLiteral("MPEG-4"));
+      QCOMPARE(tracks["Video"]["Format"].toString(), QStringLiteral("MPEG-4 Visual"));
+      QVERIFY(tracks["Video"]["Format_Profile"].toString().startsWith("Simple"));
+      // The first profile's 320*240 frame; the wide sources keep their
+      // shape inside it with bars.
+      QCOMPARE(tracks["Video"]["Width"].toString(), QStringLiteral("320"));
+      QCOMPARE(tracks["Video"]["Height"].toString(), QStringLiteral("240"));
+      QCOMPARE(tracks["Audio"]["Format"].toString(), QStringLiteral("AAC"));
+      const double duration = tracks["General"]["Duration"].toString().toDouble();
+      QVERIFY2(qAbs(duration - o.seconds) < 0.5, qPrintable(QString::number(duration)));
+    }
+  }
 };
 
 QTEST_MAIN(ConvertE2E)

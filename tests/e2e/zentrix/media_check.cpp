@@ -134,7 +134,8 @@ Sound decodeSound(const std::string& file) {
     const size_t at = s.samples.size();
     s.samples.resize(at + size_t(f->nb_samples) + 64);
     uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(s.samples.data() + at)};
-    const int n = swr_convert(swr.get(), dst, f->nb_samples + 64, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    const int n =
+        swr_convert(swr.get(), dst, f->nb_samples + 64, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     s.samples.resize(at + size_t(std::max(n, 0)));
     return true;
   });

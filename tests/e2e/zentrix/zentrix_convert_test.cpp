@@ -53,8 +53,7 @@ TEST(ZentrixConvert, ReferenceJobPlaysOnSmallPlayers) {
 
   EXPECT_EQ(mediaInfo(out, "Video;%Format%|%Format_Profile%|%Width%x%Height%|%FrameRate%|%FrameRate_Mode%"),
             "MPEG-4 Visual|Simple@L4a|320x240|25.000|CFR");
-  EXPECT_EQ(mediaInfo(out, "Audio;%Format%|%Format_AdditionalFeatures%|%Channels%|%SamplingRate%"),
-            "AAC|LC|2|44100");
+  EXPECT_EQ(mediaInfo(out, "Audio;%Format%|%Format_AdditionalFeatures%|%Channels%|%SamplingRate%"), "AAC|LC|2|44100");
   // The index comes first, so players start at once.
   EXPECT_EQ(mediaInfo(out, "General;%IsStreamable%"), "Yes");
   const double video = seconds(mediaInfo(out, "Video;%Duration%")), audio = seconds(mediaInfo(out, "Audio;%Duration%"));
@@ -103,9 +102,9 @@ TEST(ZentrixConvert, PicturePadsCropAndScale) {
   const Picture& p = pics[0];
   ASSERT_EQ(p.width, 320);
   ASSERT_EQ(p.height, 242);
-  EXPECT_LT(p.mean(0, 0, 320, 12), 30);      // top bar black
-  EXPECT_LT(p.mean(0, 230, 320, 242), 30);   // bottom bar black
-  EXPECT_GT(p.mean(0, 16, 40, 40), 200);     // the white colour bar just inside
+  EXPECT_LT(p.mean(0, 0, 320, 12), 30);     // top bar black
+  EXPECT_LT(p.mean(0, 230, 320, 242), 30);  // bottom bar black
+  EXPECT_GT(p.mean(0, 16, 40, 40), 200);    // the white colour bar just inside
   EXPECT_EQ(p.counter(0, 14, 320, 214), 0);
 
   // Crop: the first colour bar (white, 40 pixels) is cut off at the left,
@@ -162,9 +161,9 @@ TEST(ZentrixConvert, StartIsExactAndSnapshotsShowTheirSecond) {
   EXPECT_EQ(pics.back().counter(), 74);
   EXPECT_NEAR(seconds(mediaInfo(out, "Audio;%Duration%")), 2.0, 0.1);
 
-  for (const auto& [source, w, h] : {std::tuple{src, 320, 240},
-                                     std::tuple{fixture("turned.mp4", {"--duration", "1", "--rotate", "90",
-                                                                       "--size", "240x320"}), 240, 320}}) {
+  for (const auto& [source, w, h] :
+       {std::tuple{src, 320, 240},
+        std::tuple{fixture("turned.mp4", {"--duration", "1", "--rotate", "90", "--size", "240x320"}), 240, 320}}) {
     const std::string shot = workPath("shot-" + std::to_string(w) + ".bmp");
     const ProgramResult r = zentrix({"-i", source, "-f", "image2", "-t", "0.0001", "-ss", "0", shot});
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -227,8 +226,7 @@ TEST(ZentrixConvert, SoundOnlyAndPictureOnlySources) {
 
 TEST(ZentrixConvert, BitRateNearItsTarget) {
   const std::string out = workPath("busy-600k.mp4");
-  expectSuccess(convert(fixture("busy.mp4", {"--duration", "4", "--busy", "--acodec", "none"}), out,
-                        {{"-b", "600k"}}));
+  expectSuccess(convert(fixture("busy.mp4", {"--duration", "4", "--busy", "--acodec", "none"}), out, {{"-b", "600k"}}));
   const double kbps = std::stod(mediaInfo(out, "Video;%BitRate%")) / 1000;
   EXPECT_NEAR(kbps, 600, 90);
 }
@@ -239,7 +237,8 @@ TEST(ZentrixConvert, RealSamples) {
     SCOPED_TRACE(name);
     const std::string out = workPath("sample.mp4");
     expectSuccess(convert(std::string(KIRU_SHARED_MEDIA "/") + name, out));
-    const double video = seconds(mediaInfo(out, "Video;%Duration%")), audio = seconds(mediaInfo(out, "Audio;%Duration%"));
+    const double video = seconds(mediaInfo(out, "Video;%Duration%")),
+                 audio = seconds(mediaInfo(out, "Audio;%Duration%"));
     if (video > 0) EXPECT_NEAR(audio, video, 0.15);
   }
 }

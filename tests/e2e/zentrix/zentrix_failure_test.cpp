@@ -119,7 +119,8 @@ TEST(ZentrixFailure, TruncatedSourceConvertsWhatIsThere) {
 }
 
 TEST(ZentrixFailure, EndedRunLeavesNoPartialOutput) {
-  const std::string src = fixture("long.avi", {"--duration", "8", "--size", "640x480", "--busy", "--vcodec", "mpeg4", "--acodec", "pcm"});
+  const std::string src =
+      fixture("long.avi", {"--duration", "8", "--size", "640x480", "--busy", "--vcodec", "mpeg4", "--acodec", "pcm"});
   const std::string out = workPath("ended.mp4");
   std::thread killer([&] {
     // End the run as soon as it has begun writing.

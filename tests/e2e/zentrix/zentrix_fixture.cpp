@@ -56,9 +56,9 @@ ProgramResult zentrix(const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> referenceJob(const std::string& source, const std::string& output, const std::string& length) {
-  return {"-y",     "-i",  source, "-ss",    "00:00:00", "-t",      length, "-vcodec", "mpeg4",    "-b",
-          "1200k",  "-acodec", "aac", "-ac", "2",        "-ar",     "44100", "-ab",    "128k",     "-qscale",
-          "6",      "-threads", "3", "-s",   "320*240",  "-vol",    "100",   output};
+  return {"-y",    "-i",       source, "-ss", "00:00:00", "-t",   length,  "-vcodec", "mpeg4", "-b",
+          "1200k", "-acodec",  "aac",  "-ac", "2",        "-ar",  "44100", "-ab",     "128k",  "-qscale",
+          "6",     "-threads", "3",    "-s",  "320*240",  "-vol", "100",   output};
 }
 
 bool holdsFailureWord(const std::string& output) {

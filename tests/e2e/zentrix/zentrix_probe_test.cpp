@@ -105,8 +105,7 @@ TEST(ZentrixProbe, NamesNeverReachTheOutput) {
 
 TEST(ZentrixProbe, RefusesToRunWithoutTheGuardToken) {
   const std::string out = workPath("unguarded.wmv");
-  const ProgramResult r =
-      runProgram({KIRU_APPDIR "/zentrix", "-y", "-i", fixture("plain.mp4"), "-t", "0.001", out});
+  const ProgramResult r = runProgram({KIRU_APPDIR "/zentrix", "-y", "-i", fixture("plain.mp4"), "-t", "0.001", out});
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("Error"), std::string::npos);
   EXPECT_FALSE(fs::exists(out));

@@ -1,7 +1,7 @@
 #include <unistd.h>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "app/process_helpers.h"
 #include "app/tool_channels.h"
@@ -53,9 +53,8 @@ TEST_F(ReadPipeTextTest, TextIsUtf8WithReplacementsAndEndsAtAZeroByte) {
 TEST(ToolChannels, RecordsRouteAToolsOutputIntoItsPipe) {
   LinuxProcesses processes{QString()};
   const kiru::ToolChannels c = kiru::CreateToolChannels(processes);
-  const int ends[] = {c.ProbeOutputPipe.readEnd, c.ProbeOutputPipe.writeEnd,
-                      c.ProbeInputPipe.readEnd,  c.ProbeInputPipe.writeEnd,
-                      c.ConvertOutputPipe.readEnd, c.ConvertOutputPipe.writeEnd};
+  const int ends[] = {c.ProbeOutputPipe.readEnd, c.ProbeOutputPipe.writeEnd,  c.ProbeInputPipe.readEnd,
+                      c.ProbeInputPipe.writeEnd, c.ConvertOutputPipe.readEnd, c.ConvertOutputPipe.writeEnd};
   for (int i = 0; i < 6; ++i) {
     EXPECT_GE(ends[i], 3);
     for (int j = 0; j < i; ++j) EXPECT_NE(ends[i], ends[j]);
@@ -74,12 +73,11 @@ TEST(ToolChannels, RecordsRouteAToolsOutputIntoItsPipe) {
 
   // A run's output and errors both arrive; the pipe is reused by the next run.
   for (int run = 0; run < 2; ++run) {
-    const ProcessId pid = processes.start(
-        QStringLiteral("sh -c \"echo out%1; echo err%1 >&2\"").arg(run), c.ConvertLaunch);
+    const ProcessId pid =
+        processes.start(QStringLiteral("sh -c \"echo out%1; echo err%1 >&2\"").arg(run), c.ConvertLaunch);
     ASSERT_NE(pid, 0);
     ASSERT_EQ(processes.wait(pid, 30000), WaitResult::Exited);
-    EXPECT_EQ(ReadPipeText(processes, c.ConvertOutputPipe.readEnd),
-              QStringLiteral("out%1\nerr%1\n").arg(run));
+    EXPECT_EQ(ReadPipeText(processes, c.ConvertOutputPipe.readEnd), QStringLiteral("out%1\nerr%1\n").arg(run));
   }
   EXPECT_EQ(ReadPipeText(processes, c.ProbeOutputPipe.readEnd), QString());
 }

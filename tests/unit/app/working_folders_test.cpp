@@ -1,8 +1,8 @@
 #include "app/working_folders.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_file_system.h"
@@ -29,8 +29,8 @@ TEST_F(WorkingFoldersTest, CreatesEveryMissingLevelBelowTheUsersRoot) {
   const auto outcome = settle();
   ASSERT_FALSE(outcome.terminate);
   EXPECT_TRUE(dialogs.calls.empty());
-  EXPECT_EQ(fs.created, QStringList({"/home/bob", "/home/bob/Documents", "/home/bob/Documents/KIRU",
-                                     Product, Product + "/profile"}));
+  EXPECT_EQ(fs.created, QStringList({"/home/bob", "/home/bob/Documents", "/home/bob/Documents/KIRU", Product,
+                                     Product + "/profile"}));
   const kiru::WorkingFolders& f = outcome.folders;
   EXPECT_EQ(f.appDir, "/opt/kiru");
   EXPECT_EQ(f.homeDir, "/home/bob");
@@ -58,19 +58,16 @@ struct RefusedLevel {
 
 TEST_F(WorkingFoldersTest, ALevelThatCantBeMadeIsReportedAndSkipped) {
   const RefusedLevel cases[] = {
-      {"/home/bob", "Can't create directory  \\bob !",
-       "/home/Documents/KIRU/KIRU dEdo Video Converter",
+      {"/home/bob", "Can't create directory  \\bob !", "/home/Documents/KIRU/KIRU dEdo Video Converter",
        "/home/Documents/KIRU/KIRU dEdo Video Converter/profile"},
-      {"/home/bob/Documents", "Can't create directory \\My Documents !",
-       "/home/bob/KIRU/KIRU dEdo Video Converter", "/home/bob/KIRU/KIRU dEdo Video Converter/profile"},
-      {"/home/bob/Documents/KIRU", "Can't create directory \\KIRU !",
-       "/home/bob/Documents/KIRU dEdo Video Converter",
+      {"/home/bob/Documents", "Can't create directory \\My Documents !", "/home/bob/KIRU/KIRU dEdo Video Converter",
+       "/home/bob/KIRU/KIRU dEdo Video Converter/profile"},
+      {"/home/bob/Documents/KIRU", "Can't create directory \\KIRU !", "/home/bob/Documents/KIRU dEdo Video Converter",
        "/home/bob/Documents/KIRU dEdo Video Converter/profile"},
       {"/home/bob/Documents/KIRU/KIRU dEdo Video Converter", "Can't create directory \\PROG-NAME !",
        "/home/bob/Documents/KIRU", "/home/bob/Documents/KIRU/profile"},
-      {"/home/bob/Documents/KIRU/KIRU dEdo Video Converter/profile",
-       "Can't create directory \\profile !", "/home/bob/Documents/KIRU/KIRU dEdo Video Converter",
-       "/home/bob/Documents/KIRU/KIRU dEdo Video Converter"},
+      {"/home/bob/Documents/KIRU/KIRU dEdo Video Converter/profile", "Can't create directory \\profile !",
+       "/home/bob/Documents/KIRU/KIRU dEdo Video Converter", "/home/bob/Documents/KIRU/KIRU dEdo Video Converter"},
   };
   for (const RefusedLevel& c : cases) {
     kiru::fakes::FakeFileSystem fs;
@@ -120,8 +117,7 @@ TEST_F(WorkingFoldersTest, WithoutAUsersRootAKiruFolderInTheHomeFolderIsTheRoot)
   EXPECT_EQ(outcome.folders.userDir, "bob/KIRU/bob/Documents/KIRU/KIRU dEdo Video Converter");
   // The second start finds bob/KIRU and goes on the same way.
   kiru::fakes::FakeDialogs again;
-  EXPECT_EQ(SettleWorkingFolders(fs, again, Caption).folders.userDir,
-            outcome.folders.userDir);
+  EXPECT_EQ(SettleWorkingFolders(fs, again, Caption).folders.userDir, outcome.folders.userDir);
   EXPECT_TRUE(again.calls.empty());
 }
 

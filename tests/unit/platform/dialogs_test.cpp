@@ -1,11 +1,11 @@
 #include "platform/qt_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -47,9 +47,9 @@ TEST(QtDialogs, ConfirmationBoxAtItsPlaceGivesThePressedButton) {
   QtDialogs dialogs;
   SeenBox seen;
   answerNextBox(seen, QMessageBox::No);
-  const DialogButton answer = dialogs.confirm(QStringLiteral("KIRU dEdo Video Converter"),
-                                              QStringLiteral("Stop converting?"),
-                                              DialogButton::Yes | DialogButton::No, QPoint(410, 250));
+  const DialogButton answer =
+      dialogs.confirm(QStringLiteral("KIRU dEdo Video Converter"), QStringLiteral("Stop converting?"),
+                      DialogButton::Yes | DialogButton::No, QPoint(410, 250));
   EXPECT_EQ(answer, DialogButton::No);
   EXPECT_EQ(seen.title, "KIRU dEdo Video Converter");
   EXPECT_EQ(seen.text, "Stop converting?");
@@ -64,8 +64,7 @@ TEST(QtDialogs, PlainMessageHasOneOkAndShowsWindowsLineEndsAsLines) {
   SeenBox seen;
   answerNextBox(seen, QMessageBox::Ok);
   dialogs.message(QStringLiteral("KIRU dEdo Video Converter"),
-                  QStringLiteral("User path is not valid!\r\n\r\nProgram terminate!"),
-                  DialogIcon::Warning);
+                  QStringLiteral("User path is not valid!\r\n\r\nProgram terminate!"), DialogIcon::Warning);
   EXPECT_EQ(seen.text, "User path is not valid!\n\nProgram terminate!");
   EXPECT_EQ(seen.buttons, QMessageBox::Ok);
   EXPECT_EQ(seen.icon, QMessageBox::Warning);

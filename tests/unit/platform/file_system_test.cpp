@@ -1,9 +1,9 @@
 #include "platform/linux_file_system.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(LinuxFileSystem, FoldersFilesAndSizes) {
   const QString sub = dir.filePath("a b");
   EXPECT_FALSE(fs.folderExists(sub));
   EXPECT_TRUE(fs.createFolder(sub));
-  EXPECT_FALSE(fs.createFolder(sub));  // already there
+  EXPECT_FALSE(fs.createFolder(sub));                  // already there
   EXPECT_FALSE(fs.createFolder(dir.filePath("x/y")));  // one level only
   EXPECT_TRUE(fs.folderExists(sub));
   EXPECT_FALSE(fs.fileExists(sub));

@@ -5,11 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -52,10 +52,10 @@ TEST_F(ProcessesTest, ArgumentsReachTheProgramUnchangedAndNothingElseIsInherited
   // A descriptor of ours that is not close-on-exec must still stay ours.
   const int stray = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(stray, 3);
-  const QByteArray output = runAndRead(
-      processes, QStringLiteral("\"%1\" kdv \"My Clip; $(rm -rf ~).avi\" `id` *.avi \"\" "
-                                "a\\\"b \"C:\\dir\\\\\"")
-                     .arg(ChildReport));
+  const QByteArray output =
+      runAndRead(processes, QStringLiteral("\"%1\" kdv \"My Clip; $(rm -rf ~).avi\" `id` *.avi \"\" "
+                                           "a\\\"b \"C:\\dir\\\\\"")
+                                .arg(ChildReport));
   ::close(stray);
   EXPECT_EQ(output, QByteArray("arg:kdv\n"
                                "arg:My Clip; $(rm -rf ~).avi\n"

@@ -1,8 +1,8 @@
 #include "platform/linux_shell.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/linux_processes.h"
 
@@ -17,8 +17,9 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     QFile opener(bin_.filePath("xdg-open"));
     ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$KIRU_OPENER_LOG\"\n"
-                 "exit \"${KIRU_OPENER_EXIT:-0}\"\n");
+    opener.write(
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$KIRU_OPENER_LOG\"\n"
+        "exit \"${KIRU_OPENER_EXIT:-0}\"\n");
     opener.close();
     opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     oldPath_ = qgetenv("PATH");

@@ -50,17 +50,17 @@ TEST_F(PrivateProfile, ReadsByWindowsRules) {
     const char* key;
     const char* expected;
   } cases[] = {
-      {"alpha", "videosize", "320*240"},           // case, blanks, first section wins
-      {"ALPHA", "VFR", "15"},                      // first key wins
-      {"Alpha", "AC", "dflt"},                     // commented line is no key
-      {"Alpha", "Quoted", "  two blanks  "},       // matching quotes go
-      {"Alpha", "Half", "\"open"},                 // a lone quote stays
-      {"Alpha", "Inline", "1 ; kept"},             // no comments after values
-      {"Alpha", "Empty", ""},                      // present but empty: not the default
-      {"Alpha", "Later", "from second alpha"},     // a repeated section still answers
-      {"beta", "AC", "1 Channel Mono"},            // blanks around the section name
-      {"Gamma", "AC", "dflt"},                     // missing section
-      {"Beta", "orphan", "dflt"},                  // keys before any section belong nowhere
+      {"alpha", "videosize", "320*240"},        // case, blanks, first section wins
+      {"ALPHA", "VFR", "15"},                   // first key wins
+      {"Alpha", "AC", "dflt"},                  // commented line is no key
+      {"Alpha", "Quoted", "  two blanks  "},    // matching quotes go
+      {"Alpha", "Half", "\"open"},              // a lone quote stays
+      {"Alpha", "Inline", "1 ; kept"},          // no comments after values
+      {"Alpha", "Empty", ""},                   // present but empty: not the default
+      {"Alpha", "Later", "from second alpha"},  // a repeated section still answers
+      {"beta", "AC", "1 Channel Mono"},         // blanks around the section name
+      {"Gamma", "AC", "dflt"},                  // missing section
+      {"Beta", "orphan", "dflt"},               // keys before any section belong nowhere
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadProfileString(path, c.section, c.key, "dflt  ").toStdString(), c.expected)
@@ -91,8 +91,7 @@ TEST_F(PrivateProfile, WriteCreatesFileThenSectionsAndKeys) {
   ASSERT_TRUE(WriteProfileString(path, "new (*.MP4)", "vbrn", "900 kbps"));  // replaces
   ASSERT_TRUE(WriteProfileString(path, "Other", "AC", "1 Channel Mono"));
   ASSERT_TRUE(WriteProfileString(path, "New (*.mp4)", "ASR", "44100 Hz"));  // joins its section
-  EXPECT_EQ(Bytes(),
-            "[New (*.mp4)]\r\nvbrn=900 kbps\r\nASR=44100 Hz\r\n[Other]\r\nAC=1 Channel Mono\r\n");
+  EXPECT_EQ(Bytes(), "[New (*.mp4)]\r\nvbrn=900 kbps\r\nASR=44100 Hz\r\n[Other]\r\nAC=1 Channel Mono\r\n");
   EXPECT_EQ(ReadProfileString(path, "NEW (*.mp4)", "VBRN", ""), "900 kbps");
 }
 

@@ -42,11 +42,17 @@ TEST(ProfileLibrary, ValuesWithDefaults) {
   QTemporaryDir dir;
   const QString ini = dir.filePath("config.ini");
   WriteProfileString(ini, "Full (*.mp4)", "VideoSize", "320*240");
-  for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"VFR", "15"}, {"VideoCodec", "mpeg4"}, {"VBRH", "1500 kbps"}, {"VBRN", "1000 kbps"},
-           {"VBRL", "512 kbps"}, {"ASR", "22050 Hz"}, {"AC", "1 Channel Mono"},
-           {"AudioCodec", "libfaac"}, {"ABRH", "160 kbps"}, {"ABRN", "128 kbps"},
-           {"ABRL", "96 kbps"}})
+  for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{{"VFR", "15"},
+                                                                                       {"VideoCodec", "mpeg4"},
+                                                                                       {"VBRH", "1500 kbps"},
+                                                                                       {"VBRN", "1000 kbps"},
+                                                                                       {"VBRL", "512 kbps"},
+                                                                                       {"ASR", "22050 Hz"},
+                                                                                       {"AC", "1 Channel Mono"},
+                                                                                       {"AudioCodec", "libfaac"},
+                                                                                       {"ABRH", "160 kbps"},
+                                                                                       {"ABRN", "128 kbps"},
+                                                                                       {"ABRL", "96 kbps"}})
     WriteProfileString(ini, "Full (*.mp4)", k, v);
   WriteProfileString(ini, "Bare (*.mp4)", "filename", "/Config/bare.lib");
 

@@ -1,7 +1,7 @@
 // Picture geometry: crop margins in displayed pixels, even sides, pads that
 // grow the frame, and the order of the steps in the chain.
-#include "tools/zentrix/console.h"
 #include "tools/zentrix/picture_plan.h"
+#include "tools/zentrix/console.h"
 #include "tools/zentrix/source.h"
 
 #include <gtest/gtest.h>

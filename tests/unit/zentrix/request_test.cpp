@@ -21,10 +21,10 @@ std::vector<std::string> words(const std::string& line) {
 
 TEST(Request, TheMainWindowsConversionLine) {
   // The reference job as the main window writes it (blanks collapse when split).
-  const Request r = parseRequest(words(
-      "-y -i in.avi  -ss  00:00:05  -t  00:01:30 -vcodec libx264  -y  -b 1200k  -r  29.97  -acodec  libfaac"
-      "  -ac  2  -ar  44100 -ab 128k  -qscale 6 -threads 3  -padtop 14  -padbottom 14  -s 320*214"
-      "  -aspect  320:214  -croptop  10  -cropleft  4  -cropright  6  -cropbottom  8   -vol  150   out.mp4"));
+  const Request r = parseRequest(
+      words("-y -i in.avi  -ss  00:00:05  -t  00:01:30 -vcodec libx264  -y  -b 1200k  -r  29.97  -acodec  libfaac"
+            "  -ac  2  -ar  44100 -ab 128k  -qscale 6 -threads 3  -padtop 14  -padbottom 14  -s 320*214"
+            "  -aspect  320:214  -croptop  10  -cropleft  4  -cropright  6  -cropbottom  8   -vol  150   out.mp4"));
   EXPECT_EQ(r.input, "in.avi");
   EXPECT_EQ(r.output, "out.mp4");
   EXPECT_TRUE(r.overwrite);
@@ -72,16 +72,16 @@ TEST(Request, UnitsAndOddFields) {
 
 TEST(Request, RefusesWhatItCannotFollow) {
   const std::vector<std::vector<std::string>> bad = {
-      {"-i", "a"},                                    // no output
-      {"o.mp4"},                                      // no input
-      {"-i", "a", "x.mp4", "y.mp4"},                  // two outputs
-      {"-i", "a", "-vol", "401", "o.mp4"},            // volume out of range
+      {"-i", "a"},                          // no output
+      {"o.mp4"},                            // no input
+      {"-i", "a", "x.mp4", "y.mp4"},        // two outputs
+      {"-i", "a", "-vol", "401", "o.mp4"},  // volume out of range
       {"-i", "a", "-vol", "-1", "o.mp4"},
-      {"-i", "a", "-s", "320", "o.mp4"},              // size without separator
+      {"-i", "a", "-s", "320", "o.mp4"},  // size without separator
       {"-i", "a", "-ss", "1:xx", "o.mp4"},
       {"-i", "a", "-r", "0", "o.mp4"},
-      {"-i", "a", "-frobnicate", "1", "o.mp4"},       // unknown option
-      {"-i", "a", "o.mp4", "-t"},                     // option without value
+      {"-i", "a", "-frobnicate", "1", "o.mp4"},  // unknown option
+      {"-i", "a", "o.mp4", "-t"},                // option without value
   };
   for (const auto& args : bad) EXPECT_THROW(parseRequest(args), BadRequest) << args.size();
 }

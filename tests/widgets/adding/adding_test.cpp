@@ -24,8 +24,7 @@ const QByteArray ClipProbe =
     "Resolution:  720x 576\n";
 
 QString RejectText(const QString& path) {
-  return QStringLiteral("Video or audio file: \"") + path +
-         QStringLiteral("\"  is not valid and fails to load. ");
+  return QStringLiteral("Video or audio file: \"") + path + QStringLiteral("\"  is not valid and fails to load. ");
 }
 
 }  // namespace
@@ -35,9 +34,7 @@ class AddingTest : public QObject {
 
   std::unique_ptr<testing::FormFixture> f_;
 
-  void probe(const QString& match, const QByteArray& output) {
-    f_->fake.processes.script({match, {output}, 0});
-  }
+  void probe(const QString& match, const QByteArray& output) { f_->fake.processes.script({match, {output}, 0}); }
   QStringList rowTexts(int index) const {
     QStringList texts;
     for (int c = 0; c < 5; ++c) texts << f_->form->listview->row(index)->text(c);
@@ -69,8 +66,7 @@ class AddingTest : public QObject {
     QCOMPARE(f_->fake.processes.starts.at(0).commandLine,
              QStringLiteral("zentrix kdv -y -i \"/v/clip.avi\" -t 0.001  \"") + f_->folders.appDir +
                  QStringLiteral("/inadd.wmv\""));
-    QCOMPARE(f_->fake.processes.starts.at(0).launch.standardOutput,
-             form.toolChannels().ProbeLaunch.standardOutput);
+    QCOMPARE(f_->fake.processes.starts.at(0).launch.standardOutput, form.toolChannels().ProbeLaunch.standardOutput);
     QVERIFY(form.logFrm()->text().contains(QStringLiteral("Duration: 00:01:23.45")));
 
     QCOMPARE(form.listview->count(), 1);
@@ -91,8 +87,7 @@ class AddingTest : public QObject {
     QCOMPARE(job.AudioBitRate.text(), QStringLiteral("128 kbps"));
     QCOMPARE(job.OutputPath.text(), QStringLiteral("/home/bob/KIRU/clip.mp4"));
     QCOMPARE(job.ZoomMode, 1);
-    QVERIFY(job.CropTop.isEmpty() && job.CropLeft.isEmpty() && job.CropRight.isEmpty() &&
-            job.CropBottom.isEmpty());
+    QVERIFY(job.CropTop.isEmpty() && job.CropLeft.isEmpty() && job.CropRight.isEmpty() && job.CropBottom.isEmpty());
     QCOMPARE(job.Volume, 100);
     for (QWidget* w : {static_cast<QWidget*>(form.trimBtn), static_cast<QWidget*>(form.CropBtn),
                        static_cast<QWidget*>(form.effectBtn), static_cast<QWidget*>(form.startButton),
@@ -111,8 +106,7 @@ class AddingTest : public QObject {
     f_->form->AddSource(QStringLiteral("/v/my.mp4.avi"), ini);
     QCOMPARE(f_->form->listview->row(0)->text(jobs::ColDestination), QStringLiteral("clip(new)(new).mp4"));
     QCOMPARE(f_->form->listview->row(1)->text(jobs::ColDestination), QStringLiteral("my.mp4(new).mp4"));
-    QCOMPARE(f_->form->listview->row(1)->record.OutputPath.text(),
-             QStringLiteral("/home/bob/KIRU/my.mp4(new).mp4"));
+    QCOMPARE(f_->form->listview->row(1)->record.OutputPath.text(), QStringLiteral("/home/bob/KIRU/my.mp4(new).mp4"));
   }
 
   void rejectedFilesGetTheNoticeAndNoRow_data() {
@@ -166,8 +160,9 @@ class AddingTest : public QObject {
     {
       QFile ini(f_->folders.userProfileIni);
       QVERIFY(ini.open(QIODevice::WriteOnly));
-      ini.write("[Mine (*.avi)]\r\nVideoSize=Auto\r\nVBRN=700 kbps\r\n"
-                "[dEdo MPEG-4 320x240 (*.mp4)]\r\nVBRN=1 kbps\r\n");
+      ini.write(
+          "[Mine (*.avi)]\r\nVideoSize=Auto\r\nVBRN=700 kbps\r\n"
+          "[dEdo MPEG-4 320x240 (*.mp4)]\r\nVBRN=1 kbps\r\n");
     }
     f_->make();  // the list reads the user profiles at start-up
     QCOMPARE(f_->form->profileBox->count(), 14);
@@ -228,8 +223,7 @@ class AddingTest : public QObject {
     probe(QStringLiteral("Folder"), QByteArray("Duration: 00:00:01\nno such file\n"));
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/v/b.avi")), QUrl(QStringLiteral("https://x.org/c.avi")),
-                  QUrl::fromLocalFile(QStringLiteral("/v/a.avi")),
-                  QUrl::fromLocalFile(QStringLiteral("/v/Folder/"))});
+                  QUrl::fromLocalFile(QStringLiteral("/v/a.avi")), QUrl::fromLocalFile(QStringLiteral("/v/Folder/"))});
     f_->form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f_->form.get()));
     QWidget* panel = f_->form->listPanel;

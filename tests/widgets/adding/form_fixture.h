@@ -45,9 +45,9 @@ struct FormFixture {
     job.ProfileName = QStringLiteral("dEdo MPEG-4 320x240 (*.mp4)");
     job.OutputExt = QStringLiteral(".mp4");
     job.OutputPath = QStringLiteral("/home/bob/KIRU/") + destination;
-    return form->listview->addRow({sourceName, QStringLiteral("1 MB"), QStringLiteral("00:00:10"),
-                                   destination, jobs::StatusReady},
-                                  std::move(job));
+    return form->listview->addRow(
+        {sourceName, QStringLiteral("1 MB"), QStringLiteral("00:00:10"), destination, jobs::StatusReady},
+        std::move(job));
   }
 };
 

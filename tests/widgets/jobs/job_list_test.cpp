@@ -16,9 +16,9 @@ namespace {
 jobs::JobRow* AddRow(JobListView& list, const QString& name) {
   TStartRecord record;
   record.SourcePath = QStringLiteral("/media/") + name;
-  return list.addRow({name, QStringLiteral("1 MB"), QStringLiteral("00:00:05"), name + QStringLiteral(".mp4"),
-                      jobs::StatusReady},
-                     record);
+  return list.addRow(
+      {name, QStringLiteral("1 MB"), QStringLiteral("00:00:05"), name + QStringLiteral(".mp4"), jobs::StatusReady},
+      record);
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("enabled");
-    auto row = [](const char* name, QRect place, const char* caption = "", const char* hint = "",
-                  bool enabled = true) {
+    auto row = [](const char* name, QRect place, const char* caption = "", const char* hint = "", bool enabled = true) {
       QTest::newRow(name) << QString::fromLatin1(name) << place << QString::fromLatin1(caption)
                           << QString::fromLatin1(hint) << enabled;
     };

@@ -23,9 +23,7 @@ namespace {
 const QString Media = QStringLiteral(KIRU_SHARED_MEDIA);
 
 // Paths as the program makes them absolute ("a/../b" cleaned).
-QString Sample(const char* name) {
-  return QFileInfo(Media + u'/' + QString::fromUtf8(name)).absoluteFilePath();
-}
+QString Sample(const char* name) { return QFileInfo(Media + u'/' + QString::fromUtf8(name)).absoluteFilePath(); }
 
 }  // namespace
 
@@ -36,7 +34,7 @@ class AddingX11Test : public QObject {
   fakes::FakePlatform fakes_;
   platform::LinuxFileSystem fileSystem_;
   platform::LinuxProcesses processes_{QStringLiteral(KIRU_APPDIR)};
-  platform::Platform platform_{fakes_.dialogs, fakes_.shell, fileSystem_, processes_,
+  platform::Platform platform_{fakes_.dialogs,        fakes_.shell, fileSystem_,          processes_,
                                fakes_.singleInstance, fakes_.power, fakes_.foreignWindows};
   WorkingFolders folders_;
   std::unique_ptr<TForm1> form_;
@@ -76,15 +74,15 @@ class AddingX11Test : public QObject {
   void sharedSamples() {
     const QString unicode = Sample("Ünïcødé café – 日本語 клип (copy #1).mp4");
     const QString truncated = Sample("TRUNCATED_bbb_prog_10s_no-moov.mp4");
-    fakes_.dialogs.fileAnswers.push_back({unicode, truncated, Sample("no_duration.webm"),
-                                          Sample("fixture.wma"), Sample("-video-with-dash-.mp4")});
+    fakes_.dialogs.fileAnswers.push_back(
+        {unicode, truncated, Sample("no_duration.webm"), Sample("fixture.wma"), Sample("-video-with-dash-.mp4")});
     form_->addButtonClick();
 
     QCOMPARE(form_->listview->count(), 4);
     QStringList captions;
     for (int i = 0; i < 4; ++i) captions << form_->listview->row(i)->caption();
-    QCOMPARE(captions, QStringList({QStringLiteral("Ünïcødé café – 日本語 клип (copy #1).mp4"),
-                                    "no_duration.webm", "fixture.wma", "-video-with-dash-.mp4"}));
+    QCOMPARE(captions, QStringList({QStringLiteral("Ünïcødé café – 日本語 клип (copy #1).mp4"), "no_duration.webm",
+                                    "fixture.wma", "-video-with-dash-.mp4"}));
 
     const jobs::JobRow* first = form_->listview->row(0);
     QCOMPARE(first->text(jobs::ColDuration), QStringLiteral("00:00:08"));
@@ -95,27 +93,24 @@ class AddingX11Test : public QObject {
     const QString kiru = folders_.homeDir + QStringLiteral("/KIRU");
     QCOMPARE(form_->pathdir->text(), kiru);  // created on first need
     QVERIFY(QFileInfo(kiru).isDir());
-    QCOMPARE(first->record.OutputPath.text(),
-             kiru + QStringLiteral("/Ünïcødé café – 日本語 клип (copy #1).mp4"));
+    QCOMPARE(first->record.OutputPath.text(), kiru + QStringLiteral("/Ünïcødé café – 日本語 клип (copy #1).mp4"));
 
     QVERIFY(rowOf("no_duration.webm")->text(jobs::ColDuration) != QStringLiteral("--:--:--"));
     const jobs::JobRow* audio = rowOf("fixture.wma");
     QCOMPARE(audio->record.SourceWidth, 0);
     QCOMPARE(audio->text(jobs::ColDestination), QStringLiteral("fixture.mp4"));
 
-    QCOMPARE(fakes_.dialogs.texts(),
-             QStringList({QStringLiteral("Video or audio file: \"") + truncated +
-                          QStringLiteral("\"  is not valid and fails to load. ")}));
-    QCOMPARE(fakes_.dialogs.last().topLeft,
-             std::optional<QPoint>(form_->frameGeometry().topLeft() + QPoint(310, 150)));
+    QCOMPARE(fakes_.dialogs.texts(), QStringList({QStringLiteral("Video or audio file: \"") + truncated +
+                                                  QStringLiteral("\"  is not valid and fails to load. ")}));
+    QCOMPARE(fakes_.dialogs.last().topLeft, std::optional<QPoint>(form_->frameGeometry().topLeft() + QPoint(310, 150)));
     QVERIFY(form_->logFrm()->text().contains(QStringLiteral("Duration: 00:00:08")));
     QVERIFY(!QFile::exists(folders_.appDir + QStringLiteral("/inadd.wmv")));
     QVERIFY(form_->startButton->isEnabled());
   }
 
   void generatedSources() {
-    const QString quoted = generated(QStringLiteral("say \"cheese\" \\.mp4"),
-                                     {QStringLiteral("--duration"), QStringLiteral("2")});
+    const QString quoted =
+        generated(QStringLiteral("say \"cheese\" \\.mp4"), {QStringLiteral("--duration"), QStringLiteral("2")});
     QVERIFY(!quoted.isEmpty());
     const QString big = dir_.filePath(QStringLiteral("src/big.mp4"));
     QVERIFY(QFile::copy(quoted, big));

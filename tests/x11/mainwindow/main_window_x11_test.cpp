@@ -31,10 +31,9 @@ class MainWindowX11Test : public QObject {
     const QImage picture = skin::MainBackground();
     // Poll until the window's picture is on the screen, then compare.
     QImage screen;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (screen = QGuiApplication::primaryScreen()->grabWindow(0, 40, 30, 795, 562).toImage(),
-         Distance(screen.pixel(397, 14), picture.pixel(397, 14)) < 12),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT((screen = QGuiApplication::primaryScreen()->grabWindow(0, 40, 30, 795, 562).toImage(),
+                              Distance(screen.pixel(397, 14), picture.pixel(397, 14)) < 12),
+                             10000);
     // Inside the window the background picture shows; in the cut corners
     // whatever lies behind the window does.
     for (QPoint inside : {QPoint(9, 1), QPoint(1, 9), QPoint(785, 560), QPoint(500, 300)})

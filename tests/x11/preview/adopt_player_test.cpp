@@ -1,5 +1,6 @@
 // The real player adopted into a real Qt panel under Xvfb: search, adoption,
 // keys, start second, unplayable files and timing without a sound device.
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
-#include <unistd.h>
 
 #include "media/frame_counter.h"
 #include "platform/x11_foreign_window.h"
@@ -26,17 +26,14 @@ using kiru::test::PlayerProcess;
 
 namespace {
 
-const QString Title = QString::fromLatin1(kiru::tools::PlayerWindowTitle.data(),
-                                          kiru::tools::PlayerWindowTitle.size());
+const QString Title = QString::fromLatin1(kiru::tools::PlayerWindowTitle.data(), kiru::tools::PlayerWindowTitle.size());
 constexpr int PauseKey = kiru::tools::PlayerPauseKey;
 constexpr int QuitKey = kiru::tools::PlayerQuitKey;
 constexpr int MainWindowLooks = 41;
 constexpr int ClipRate = 25;
 const QColor PanelColour(255, 0, 255);
 
-Display* display() {
-  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
-}
+Display* display() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
 
 Window parentOf(Window window) {
   Window root = 0, parent = 0;
@@ -54,8 +51,7 @@ QRect geometryOf(Window window) {
 }
 
 QImage grab(QWidget& panel) {
-  return panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(
-      QImage::Format_RGB32);
+  return panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 int pixelsOf(const QImage& image, const QColor& colour) {
@@ -86,8 +82,7 @@ int frameCounter(QWidget& panel) {
   const QImage image = grab(panel);
   const QRect area = pictureArea(image.size());
   return kiru::testmedia::readFrameCounterWith(
-      [&](int x, int y) { return qGray(image.pixel(area.x() + x, area.y() + y)); }, area.width(),
-      area.height());
+      [&](int x, int y) { return qGray(image.pixel(area.x() + x, area.y() + y)); }, area.width(), area.height());
 }
 
 }  // namespace
@@ -125,8 +120,7 @@ void AdoptPlayerTest::initTestCase() {
   clip_ = dir_.filePath("counter.mp4");
   QProcess gen;
   gen.start(KIRU_TEST_BIN "/mediagen",
-            {"--duration", "10", "--size", "320x240", "--rate", QString::number(ClipRate),
-             "--gop", "25", clip_});
+            {"--duration", "10", "--size", "320x240", "--rate", QString::number(ClipRate), "--gop", "25", clip_});
   QVERIFY(gen.waitForFinished(60000));
   QCOMPARE(gen.exitCode(), 0);
   windows_ = std::make_unique<kiru::platform::X11ForeignWindows>();
@@ -148,8 +142,8 @@ void AdoptPlayerTest::init() {
 
 void AdoptPlayerTest::cleanup() { host_.reset(); }
 
-ForeignWindowId AdoptPlayerTest::startAndAdopt(PlayerProcess& player, const QString& source,
-                                               int second, const QStringList& environment) {
+ForeignWindowId AdoptPlayerTest::startAndAdopt(PlayerProcess& player, const QString& source, int second,
+                                               const QStringList& environment) {
   if (!player.play(source, second, environment)) return 0;
   const ForeignWindowId window = windows_->waitForWindow(Title, player.pid(), MainWindowLooks);
   if (!window || !windows_->adopt(window, *panel_)) return 0;
@@ -248,8 +242,8 @@ void AdoptPlayerTest::playsInRealTimeWithoutSoundDevice() {
   const QString tracePath = dir_.filePath("trace.txt");
   PlayerProcess player;
   // A driver that does not exist stands for a machine without sound.
-  const ForeignWindowId window = startAndAdopt(
-      player, clip_, 0, {"SDL_AUDIODRIVER=no-such-driver", "KIRU_PREVIEW_TRACE=" + tracePath});
+  const ForeignWindowId window =
+      startAndAdopt(player, clip_, 0, {"SDL_AUDIODRIVER=no-such-driver", "KIRU_PREVIEW_TRACE=" + tracePath});
   QVERIFY(window);
   QTest::qWait(3000);
   QVERIFY(windows_->sendKey(window, QuitKey));
@@ -302,8 +296,8 @@ void AdoptPlayerTest::showsTurnedVideoUpright() {
   QFETCH(int, degrees);
   const QString clip = dir_.filePath(QString("turned%1.mp4").arg(degrees));
   QProcess gen;
-  gen.start(KIRU_TEST_BIN "/mediagen", {"--duration", "3", "--size", "320x240", "--rotate",
-                                        QString::number(degrees), clip});
+  gen.start(KIRU_TEST_BIN "/mediagen",
+            {"--duration", "3", "--size", "320x240", "--rotate", QString::number(degrees), clip});
   QVERIFY(gen.waitForFinished(60000));
   QCOMPARE(gen.exitCode(), 0);
   PlayerProcess player;

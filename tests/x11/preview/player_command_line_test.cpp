@@ -13,15 +13,12 @@ namespace {
 
 using kiru::preview::parsePlayerArgs;
 
-std::vector<std::string> words(std::initializer_list<const char*> list) {
-  return {list.begin(), list.end()};
-}
+std::vector<std::string> words(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
 
 TEST(PlayerCommandLine, AcceptsWhatTheCallersBuild) {
   std::string error;
   // The trim dialog's trailing blank does not make a word of its own.
-  const auto args =
-      parsePlayerArgs(words({"kdv", "-ss", "4000", "-x", "320", "-y", "240", "D:/a b.avi"}), error);
+  const auto args = parsePlayerArgs(words({"kdv", "-ss", "4000", "-x", "320", "-y", "240", "D:/a b.avi"}), error);
   ASSERT_TRUE(args) << error;
   EXPECT_EQ(args->startSecond, 4000);
   EXPECT_EQ(args->width, 320);

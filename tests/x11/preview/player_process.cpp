@@ -1,11 +1,11 @@
 #include "x11/preview/player_process.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
 #include <vector>
 
 #include "tools/tool_contract.h"
@@ -35,16 +35,14 @@ bool PlayerProcess::start(const QStringList& args, const QStringList& environmen
   for (int fd : {0, 1, 2}) {
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   }
-  const int rc = posix_spawn(&pid_, program.constData(), &actions, nullptr, argv.data(),
-                             envp.data());
+  const int rc = posix_spawn(&pid_, program.constData(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   reaped_ = false;
   if (rc != 0) pid_ = 0;
   return rc == 0;
 }
 
-bool PlayerProcess::play(const QString& source, int startSecond,
-                         const QStringList& environment) {
+bool PlayerProcess::play(const QString& source, int startSecond, const QStringList& environment) {
   return start({QString::fromLatin1(tools::GuardToken.data(), tools::GuardToken.size()), "-ss",
                 QString::number(startSecond), "-x", "320", "-y", "240", source},
                environment);

@@ -2,9 +2,9 @@
 // reaped when the test is done with it.
 #pragma once
 
+#include <sys/types.h>
 #include <QString>
 #include <QStringList>
-#include <sys/types.h>
 
 namespace kiru::test {
 

@@ -3,12 +3,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <thread>
-#include <gtest/gtest.h>
 
 #include "app/app_identity.h"
 #include "platform/linux_processes.h"
@@ -67,8 +67,7 @@ class SingleInstanceX11 : public ::testing::Test {
     std::vector<Window> found;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-      return found;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
     for (unsigned i = 0; i < count; ++i) {
       XClassHint hint{nullptr, nullptr};
       if (!XGetClassHint(display_, children[i], &hint)) continue;
@@ -94,9 +93,9 @@ class SingleInstanceX11 : public ::testing::Test {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool present = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1,
-                                            False, AnyPropertyType, &type, &format, &items, &after,
-                                            &data) == Success && items == 1;
+    const bool present = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, AnyPropertyType,
+                                            &type, &format, &items, &after, &data) == Success &&
+                         items == 1;
     if (data) XFree(data);
     return present;
   }
@@ -144,8 +143,7 @@ TEST_F(SingleInstanceX11, SecondStartRestoresAMinimisedFirstCopyAndShowsNothing)
   // Minimise it the way a window manager does (unmapped, iconic) and put
   // another window over the place it had.
   XUnmapWindow(display_, main);
-  const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1280, 1024,
-                                           0, 0, 0);
+  const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1280, 1024, 0, 0, 0);
   XMapRaised(display_, cover);
   XSync(display_, False);
   ASSERT_TRUE(pollFor([&] { return !viewable(main); }));
@@ -171,8 +169,8 @@ long wmState(Display* display, Window w) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   long state = 0;
-  if (XGetWindowProperty(display, w, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format, &items,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(display, w, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format, &items, &after, &data) ==
+          Success &&
       data && items >= 1 && format == 32)
     state = reinterpret_cast<long*>(data)[0];
   if (data) XFree(data);
@@ -186,8 +184,8 @@ Window activeWindow(Display* display) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   Window w = 0;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type,
-                         &format, &items, &after, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                         &after, &data) == Success &&
       data && items == 1)
     w = static_cast<Window>(reinterpret_cast<long*>(data)[0]);
   if (data) XFree(data);
