@@ -40,8 +40,7 @@ void TForm1::helpBtnClick() {
 
 void TForm1::aboutBtnClick() {
   if (!aboutFrm_) aboutFrm_ = new TaboutFrm(platform_.shell, this);
-  const QRect main = frameGeometry();
-  aboutFrm_->move(main.left() + (main.width() - aboutFrm_->width()) / 2, main.top() + 94);
+  aboutFrm_->placeOver(*this);
   aboutFrm_->exec();
 }
 

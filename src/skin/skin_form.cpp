@@ -20,6 +20,20 @@ SkinForm::SkinForm(const QString& caption, bool withIcon, QWidget* parent)
   connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::close);
 }
 
+SkinForm::SkinForm(const QString& caption, bool withIcon, QSize clientSize, QWidget* parent)
+    : SkinForm(caption, withIcon, parent) {
+  setFixedSize(clientSize.width(), clientSize.height() + DialogTitleHeight);
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  client_->setGeometry(0, DialogTitleHeight, clientSize.width(), clientSize.height());
+  closeButton_->raise();
+}
+
+void SkinForm::placeOver(const QWidget& main) {
+  const QRect frame = main.frameGeometry();
+  move(frame.left() + (frame.width() - width()) / 2, frame.top() + 94);
+}
+
 void SkinForm::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintDialogFrame(p, size(), caption_, withIcon_);

@@ -1,7 +1,8 @@
 // A skinned dialog frame: a window without the system's frame that draws its
 // own title bar (caption, optional application icon, close button) and a thin
 // border, and moves when its title bar is dragged. The client area begins
-// right below the title bar, DialogTitleHeight pixels from the top.
+// right below the title bar, DialogTitleHeight pixels from the top: a dialog
+// made with a client size puts its controls on client() in client coordinates.
 #pragma once
 
 #include <QDialog>
@@ -15,9 +16,17 @@ class SkinForm : public QDialog {
   Q_OBJECT
  public:
   SkinForm(const QString& caption, bool withIcon, QWidget* parent = nullptr);
+  // A fixed-size dialog whose client area, below the title bar, is clientSize.
+  SkinForm(const QString& caption, bool withIcon, QSize clientSize, QWidget* parent = nullptr);
+
+  // Centred horizontally over `main` (truncated toward zero), its top 94 pixels
+  // below the top of `main`: where every dialog of the main window opens.
+  void placeOver(const QWidget& main);
 
   QString caption() const { return caption_; }
   PictureButton* titleCloseButton() const { return closeButton_; }
+  // The area below the title bar; null for a form made without a client size.
+  QWidget* client() const { return client_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -30,6 +39,7 @@ class SkinForm : public QDialog {
   QString caption_;
   bool withIcon_;
   PictureButton* closeButton_;
+  QWidget* client_ = nullptr;
   // Where the title bar was grabbed, when the window manager can't move us.
   QPoint dragOffset_;
   bool dragging_ = false;
