@@ -40,6 +40,8 @@ class JobRow;
 
 class TlogFrm;
 class TaboutFrm;
+class TSettingFrm;
+class TsaveasFrm;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -140,6 +142,15 @@ class TForm1 : public QWidget {
   void profileBoxSelect(int index);
   void VQualityBtnSelect(int index);
   void AQualityBtnSelect(int index);
+  // Advanced Profile Settings: shows the first selected job's profile and
+  // values, and on OK gives the dialog's profile and values to every
+  // selected job.
+  void settingBtnClick();
+  // The job's output named after its source with the job's OutputExt, in
+  // the destination folder, taken names avoided; the row shows it.
+  void GiveSourceDerivedOutput(jobs::JobRow* row);
+  TSettingFrm* settingFrm() const { return settingFrm_; }
+  TsaveasFrm* saveasFrm() const { return saveasFrm_; }
 
   // ---- Destination (src/output) ----
   void LoadDestinationHistory();
@@ -157,6 +168,8 @@ class TForm1 : public QWidget {
   void browseBtnClick();
   void OpenBtnClick();
   output::DestinationHistory DestinationHistory;
+  // The history file exists but could not be read: it is left as it is.
+  bool KeepDestinationFile = false;
   QString LastDestinationText;
 
   // ---- Batch (src/convert) ----
@@ -220,7 +233,9 @@ class TForm1 : public QWidget {
   WorkingFolders folders_;
   ToolChannels toolChannels_;
   std::unique_ptr<TlogFrm> logFrm_;
-  TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
+  TaboutFrm* aboutFrm_ = nullptr;      // made on first use, owned as our child
+  TSettingFrm* settingFrm_ = nullptr;  // made on first use, owned as our child
+  TsaveasFrm* saveasFrm_ = nullptr;    // made at start-up, owned as our child
 };
 
 }  // namespace kiru

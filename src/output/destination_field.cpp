@@ -37,12 +37,13 @@ void TForm1::LoadDestinationHistory() {
   pathdir->setText(output::DefaultDestination(folders().homeDir));
   DestinationHistory.Clear();
   if (!QFile::exists(folders().destinationIni)) DestinationHistory.SaveTo(folders().destinationIni);  // created empty
-  DestinationHistory.LoadFrom(folders().destinationIni);
+  // A history we could not read is the user's still: never overwrite it.
+  KeepDestinationFile = !DestinationHistory.LoadFrom(folders().destinationIni);
   DestinationHistory.Add(pathdir->text());
 }
 
 void TForm1::SaveDestinationHistory() {
-  DestinationHistory.SaveTo(folders().destinationIni);
+  if (!KeepDestinationFile) DestinationHistory.SaveTo(folders().destinationIni);
   DestinationHistory.Clear();
 }
 

@@ -19,12 +19,13 @@ void DestinationHistory::Add(const QString& folder) {
   entries_.insert(at, folder);
 }
 
-void DestinationHistory::LoadFrom(const QString& file) {
+bool DestinationHistory::LoadFrom(const QString& file) {
   QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return;
+  if (!f.open(QIODevice::ReadOnly)) return !f.exists();
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
   // An empty line names no folder, so it never becomes an entry.
   for (const QString& line : QString::fromUtf8(f.readAll()).split(lineEnd, Qt::SkipEmptyParts)) Add(line);
+  return true;
 }
 
 bool DestinationHistory::SaveTo(const QString& file) const {

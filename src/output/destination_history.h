@@ -16,8 +16,8 @@ class DestinationHistory {
   void Clear() { entries_.clear(); }
 
   // Adds every line of the file (CR, LF or CR LF end a line; empty lines are skipped); a missing or
-  // unreadable file adds nothing.
-  void LoadFrom(const QString& file);
+  // unreadable file adds nothing. False when the file exists but can't be read.
+  bool LoadFrom(const QString& file);
   // Replaces the file's content with the entries; false when it can't.
   bool SaveTo(const QString& file) const;
 

@@ -1,7 +1,10 @@
 #include "profiles/private_profile.h"
 
+#include "profiles/eight_bit_text.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <optional>
 
@@ -43,33 +46,63 @@ IniLine ParseLine(const QString& raw) {
   return parsed;
 }
 
+// A file as lines with their own endings and the encoding it came in, so that
+// writing one key gives back every other byte as it was.
 struct IniText {
   QStringList lines;
-  QString lineEnd = QStringLiteral("\r\n");
+  QStringList ends;                          // each line's ending; the last may have none
+  QString lineEnd = QStringLiteral("\r\n");  // for lines we add
+  bool byteOrderMark = false;
+  bool windows1252 = false;  // the file was not valid UTF-8
 };
 
-// CR, LF and CR LF all end a line. A file written with bare LF keeps that.
-std::optional<IniText> LoadIni(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = f.readAll();
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  const QString text = QString::fromUtf8(bytes);
+// CR, LF and CR LF all end a line. New lines take the file's first ending.
+IniText ParseIni(QByteArray bytes) {
   IniText ini;
-  if (!text.contains(u'\r') && text.contains(u'\n')) ini.lineEnd = QStringLiteral("\n");
-  QString current;
+  ini.byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+  if (ini.byteOrderMark) bytes.remove(0, 3);
+  ini.windows1252 = !IsValidUtf8(bytes);
+  const QString text = ini.windows1252 ? FromWindows1252(bytes) : QString::fromUtf8(bytes);
+  bool endSeen = false;
+  qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
-    if (c == u'\r' || c == u'\n') {
-      ini.lines.append(current);
-      current.clear();
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      current.append(c);
-    }
+    if (c != u'\r' && c != u'\n') continue;
+    const qsizetype endLength = (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+    ini.lines.append(text.mid(start, i - start));
+    ini.ends.append(text.mid(i, endLength));
+    if (!endSeen) ini.lineEnd = ini.ends.back();
+    endSeen = true;
+    i += endLength - 1;
+    start = i + 1;
   }
-  if (!current.isEmpty()) ini.lines.append(current);
+  if (start < text.size()) {
+    ini.lines.append(text.mid(start));
+    ini.ends.append(QString());
+  }
   return ini;
+}
+
+std::optional<QByteArray> LoadBytes(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return f.readAll();
+}
+
+void InsertLine(IniText& ini, qsizetype at, const QString& line) {
+  if (at > 0 && ini.ends[at - 1].isEmpty()) ini.ends[at - 1] = ini.lineEnd;
+  ini.lines.insert(at, line);
+  ini.ends.insert(at, ini.lineEnd);
+}
+
+// The file's bytes in the encoding it was read in; empty when a text holds a
+// character that encoding can't store.
+std::optional<QByteArray> EncodeIni(const IniText& ini) {
+  QString text;
+  for (qsizetype i = 0; i < ini.lines.size(); ++i) text += ini.lines[i] + ini.ends[i];
+  std::optional<QByteArray> bytes = ini.windows1252 ? ToWindows1252(text) : std::optional(text.toUtf8());
+  if (bytes && ini.byteOrderMark) bytes->prepend("\xEF\xBB\xBF");
+  return bytes;
 }
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -121,52 +154,64 @@ qsizetype NewKeyPlace(const QStringList& lines, const QString& section) {
 
 }  // namespace
 
-QString ReadProfileString(const QString& file, const QString& section, const QString& key, const QString& defaultValue,
-                          int room) {
+QString ProfileStringOf(QByteArrayView bytes, const QString& section, const QString& key, const QString& defaultValue,
+                        int room) {
+  const IniText ini = ParseIni(bytes.toByteArray());
+  if (const qsizetype at = FindKeyLine(ini.lines, section, key); at >= 0)
+    return CutToRoom(Unquote(ParseLine(ini.lines[at]).value), room);
   QString fallback = defaultValue;
   while (!fallback.isEmpty() && IsBlank(fallback.back())) fallback.chop(1);
-  const auto ini = LoadIni(file);
-  if (!ini) return CutToRoom(fallback, room);
-  if (const qsizetype at = FindKeyLine(ini->lines, section, key); at >= 0)
-    return CutToRoom(Unquote(ParseLine(ini->lines[at]).value), room);
   return CutToRoom(fallback, room);
 }
 
-QStringList ReadSectionNames(const QString& file) {
+QStringList SectionNamesOf(QByteArrayView bytes) {
   QStringList names;
-  const auto ini = LoadIni(file);
-  if (!ini) return names;
-  for (const QString& raw : ini->lines) {
+  QSet<QString> seen;  // folded names: a hand-made file may hold thousands
+  for (const QString& raw : ParseIni(bytes.toByteArray()).lines) {
     const IniLine line = ParseLine(raw);
-    if (line.kind == IniLine::Section && !line.name.isEmpty() && !names.contains(line.name, Qt::CaseInsensitive))
-      names.append(line.name);
+    if (line.kind != IniLine::Section || line.name.isEmpty()) continue;
+    const QString folded = line.name.toCaseFolded();
+    if (seen.contains(folded)) continue;
+    seen.insert(folded);
+    names.append(line.name);
   }
   return names;
 }
 
-bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value) {
+std::optional<QByteArray> WithProfileString(QByteArrayView bytes, const QString& section, const QString& key,
+                                            const QString& value) {
   if (section.isEmpty() || TrimBlanks(key).isEmpty() || HasLineBreak(section) || HasLineBreak(key) ||
       HasLineBreak(value))
-    return false;
-  const auto loaded = LoadIni(file);
-  if (!loaded && QFile::exists(file)) return false;  // unreadable: never clobber it
-  IniText ini = loaded.value_or(IniText{});
+    return std::nullopt;
+  IniText ini = ParseIni(bytes.toByteArray());
   const QString keyLine = TrimBlanks(key) + u'=' + value;
-
   const qsizetype existing = FindKeyLine(ini.lines, section, key);
   if (existing >= 0) {
     ini.lines[existing] = keyLine;
   } else if (const qsizetype at = NewKeyPlace(ini.lines, section); at >= 0) {
-    ini.lines.insert(at, keyLine);
+    InsertLine(ini, at, keyLine);
   } else {
-    ini.lines.append(u'[' + section + u']');
-    ini.lines.append(keyLine);
+    InsertLine(ini, ini.lines.size(), u'[' + section + u']');
+    InsertLine(ini, ini.lines.size(), keyLine);
   }
+  return EncodeIni(ini);
+}
 
+QString ReadProfileString(const QString& file, const QString& section, const QString& key, const QString& defaultValue,
+                          int room) {
+  return ProfileStringOf(LoadBytes(file).value_or(QByteArray()), section, key, defaultValue, room);
+}
+
+QStringList ReadSectionNames(const QString& file) { return SectionNamesOf(LoadBytes(file).value_or(QByteArray())); }
+
+bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value) {
+  const auto loaded = LoadBytes(file);
+  if (!loaded && QFile::exists(file)) return false;  // unreadable: never clobber it
+  const std::optional<QByteArray> bytes = WithProfileString(loaded.value_or(QByteArray()), section, key, value);
+  if (!bytes) return false;
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = (ini.lines.join(ini.lineEnd) + ini.lineEnd).toUtf8();
-  if (out.write(bytes) != bytes.size()) return false;
+  if (out.write(*bytes) != bytes->size()) return false;
   return out.commit();
 }
 

@@ -5,8 +5,11 @@
 // characters, a missing file, section or key gives the default.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kiru::profiles {
 
@@ -29,5 +32,16 @@ QStringList ReadSectionNames(const QString& file);
 // so a full disk leaves the former content. Texts with line breaks are
 // refused (they would forge other keys). Returns whether the file was written.
 bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
+
+// The same rules on a file's bytes. A file that is not valid UTF-8 is read
+// as Windows-1252; WithProfileString gives the new bytes in the encoding the
+// file was read in, every line it does not change byte for byte, or nothing
+// when the text can't be written (a line break, or a character the file's
+// code page has no byte for).
+QString ProfileStringOf(QByteArrayView bytes, const QString& section, const QString& key, const QString& defaultValue,
+                        int room = IniReadRoom);
+QStringList SectionNamesOf(QByteArrayView bytes);
+std::optional<QByteArray> WithProfileString(QByteArrayView bytes, const QString& section, const QString& key,
+                                            const QString& value);
 
 }  // namespace kiru::profiles

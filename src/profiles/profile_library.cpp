@@ -47,6 +47,15 @@ QString LibraryFileOf(int position, const QString& filename, const QString& appD
   return position < BuiltInProfileCount ? appDir + filename : filename;
 }
 
+QString LibraryNameProblem(const QString& name) {
+  if (name.contains(u'/')) return QStringLiteral("a profile name cannot hold \"/\"");
+  if (name.startsWith(u'.')) return QStringLiteral("a profile name cannot begin with \".\"");
+  if (name.contains(u']')) return QStringLiteral("a profile name cannot hold \"]\"");
+  for (QChar c : name)
+    if (c.category() == QChar::Other_Control) return QStringLiteral("a profile name cannot hold control characters");
+  return QString();
+}
+
 QString QualityLevelText(QualityLevel level) {
   switch (level) {
     case QualityLevel::High:

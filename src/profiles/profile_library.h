@@ -30,6 +30,16 @@ QString OutputExtOf(const QString& profileName);
 // value is relative to appDir (appended directly), a user profile's is full.
 QString LibraryFileOf(int position, const QString& filename, const QString& appDir);
 
+// Room for a library file path read inside the settings dialog.
+inline constexpr int LibraryPathRoom = 254;
+
+// Why a name typed for Save as can't name a library file in the profile
+// folder, or empty when it can. The name is a file name there, so "/" would
+// leave the folder, a leading "." would hide the file (or, as ".." or ".",
+// name a folder), a control character can't be typed back, and "]" would end
+// the profile's section name early in the INI file.
+QString LibraryNameProblem(const QString& name);
+
 // Quality selector positions.
 enum class QualityLevel { High = 0, Normal = 1, Low = 2 };
 

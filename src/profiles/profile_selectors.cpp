@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "profiles/private_profile.h"
 #include "profiles/profile_jobs.h"
+#include "profiles/saveas_form.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -37,6 +38,8 @@ void TForm1::setUpProfiles() {
   connect(profileBox, &QComboBox::activated, this, &TForm1::profileBoxSelect);
   connect(VQualityBtn, &QComboBox::activated, this, &TForm1::VQualityBtnSelect);
   connect(AQualityBtn, &QComboBox::activated, this, &TForm1::AQualityBtnSelect);
+  connect(settingBtn, &QAbstractButton::clicked, this, &TForm1::settingBtnClick);
+  saveasFrm_ = new TsaveasFrm(this);
 }
 
 QString TForm1::ProfileIniFor(int position) const {
@@ -52,15 +55,19 @@ void TForm1::profileBoxSelect(int index) {
     profiles::FillJobFromProfile(row->record, name, ini, profiles::LevelAt(VQualityBtn->currentIndex()),
                                  profiles::LevelAt(AQualityBtn->currentIndex()));
     EnsureDestination();
-    const QString ext = row->record.OutputExt;
-    const QString path = output::MakeUniqueOutputPath(
-        platform().fileSystem, output::JoinOutputPath(DestinationFolder(), output::WithOutputExt(row->caption(), ext)),
-        ext);
-    row->setText(jobs::ColDestination, output::FileNamePart(path));
-    row->record.OutputPath = path;
+    GiveSourceDerivedOutput(row);
   }
   VQualityBtnSelect(VQualityBtn->currentIndex());
   AQualityBtnSelect(AQualityBtn->currentIndex());
+}
+
+void TForm1::GiveSourceDerivedOutput(jobs::JobRow* row) {
+  const QString ext = row->record.OutputExt;
+  const QString path = output::MakeUniqueOutputPath(
+      platform().fileSystem, output::JoinOutputPath(DestinationFolder(), output::WithOutputExt(row->caption(), ext)),
+      ext);
+  row->setText(jobs::ColDestination, output::FileNamePart(path));
+  row->record.OutputPath = path;
 }
 
 void TForm1::VQualityBtnSelect(int index) {

@@ -37,6 +37,19 @@ QComboBox QAbstractItemView {
   selection-background-color: #2d86b3; selection-color: #ffffff; outline: 0;
 }
 
+QPushButton {
+  color: #0b2233; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #b9d9ea);
+  border: 1px solid #2d86b3; border-radius: 3px; padding: 0px 6px;
+}
+QPushButton:hover { border-color: #8fdcff; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d3ecf8); }
+QPushButton:pressed { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #9fcbe0, stop:1 #e3f1f8); }
+QPushButton:default { border: 2px solid #5fd0f5; }
+QPushButton:disabled { color: #6d8594; background: #c9d6de; }
+QGroupBox {
+  color: #f2f8fc; border: 1px solid #4aa3c8; border-radius: 4px; margin-top: 7px;
+}
+QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 10px; padding: 0px; }
+
 QProgressBar {
   color: #ffffff; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #08202e, stop:1 #113447);
   border: 1px solid #3d8bb0; border-radius: 4px; text-align: center;

@@ -110,3 +110,40 @@ TEST_F(PrivateProfile, WriteRefusesLineBreaksAndLeavesFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file made in an 8-bit Windows code page keeps every byte it had: it is
+// read in Windows-1252 and written back in it.
+TEST_F(PrivateProfile, WindowsCodePageFileKeepsItsBytes) {
+  const QByteArray before = "[Caf\xE9 (*.mp4)]\r\nVideoSize=320*240\r\nNote=\x80 \x81\xFF\r\n";
+  Write(before);
+  EXPECT_EQ(ReadSectionNames(path), QStringList{QString::fromUtf8("Caf\xC3\xA9 (*.mp4)")});
+  EXPECT_EQ(ReadProfileString(path, QString::fromUtf8("CAF\xC3\x89 (*.mp4)"), "Note", ""),
+            QString::fromUtf8("\xE2\x82\xAC \xC2\x81\xC3\xBF"));
+
+  ASSERT_TRUE(WriteProfileString(path, QString::fromUtf8("Cr\xC3\xA8me (*.mp4)"), "VBR", "512 kbps"));
+  EXPECT_EQ(Bytes(), before + "[Cr\xE8me (*.mp4)]\r\nVBR=512 kbps\r\n");
+
+  // A character the code page cannot hold is refused; the file stays.
+  EXPECT_FALSE(WriteProfileString(path, QString::fromUtf8("\xE4\xB8\xAD (*.mp4)"), "VBR", "1"));
+  EXPECT_EQ(Bytes(), before + "[Cr\xE8me (*.mp4)]\r\nVBR=512 kbps\r\n");
+}
+
+TEST_F(PrivateProfile, WriteKeepsMarkMixedEndsAndLastLine) {
+  struct Case {
+    QByteArray before, after;
+  } cases[] = {
+      {"\xEF\xBB\xBF[S]\r\na=1\r\n", "\xEF\xBB\xBF[S]\r\na=1\r\nb=2\r\n"},
+      {"[S]\na=1\r\n[T]\rc=3", "[S]\na=1\r\nb=2\n[T]\rc=3"},
+      {"[T]\r\nc=3", "[T]\r\nc=3\r\n[S]\r\nb=2\r\n"},
+      {"[S]\r\na=\xC3\xA9\r\n", "[S]\r\na=\xC3\xA9\r\nb=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    Write(c.before);
+    ASSERT_TRUE(WriteProfileString(path, "S", "b", "2"));
+    EXPECT_EQ(Bytes(), c.after) << c.before.toStdString();
+  }
+}
+
+}  // namespace

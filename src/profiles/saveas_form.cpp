@@ -1,0 +1,33 @@
+#include "profiles/saveas_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "skin/skin_controls.h"
+
+namespace kiru {
+
+TsaveasFrm::TsaveasFrm(QWidget* parent) : skin::SkinForm(SaveasCaption, false, QSize(262, 92), parent) {
+  setObjectName(QStringLiteral("saveasFrm"));
+  setModal(true);
+  Label1 = skin::MakeLabel(client(), "Label1", QStringLiteral("Please name this new profile:"), QPoint(12, 10));
+  profileEdit1 = new QLineEdit(QStringLiteral(" "), client());
+  profileEdit1->setObjectName(QStringLiteral("profileEdit1"));
+  profileEdit1->setGeometry(12, 30, 238, 21);
+  okBtn = skin::MakeButton(client(), "okBtn", QStringLiteral("OK"), QRect(96, 60, 75, 23));
+  cancelBtn = skin::MakeButton(client(), "cancelBtn", QStringLiteral("Cancel"), QRect(175, 60, 75, 23));
+  okBtn->setDefault(true);
+  connect(okBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TsaveasFrm::FormShow() { profileEdit1->setFocus(); }
+
+void TsaveasFrm::showEvent(QShowEvent* event) {
+  skin::SkinForm::showEvent(event);
+  FormShow();
+  emit shown();
+}
+
+}  // namespace kiru

@@ -1,0 +1,35 @@
+// The name prompt of Save as: made at start-up and kept, so its field shows
+// the last name typed.
+#pragma once
+
+#include "skin/skin_form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kiru {
+
+inline const QString SaveasCaption = QStringLiteral("Save AS");
+
+class TsaveasFrm : public skin::SkinForm {
+  Q_OBJECT
+ public:
+  explicit TsaveasFrm(QWidget* parent);
+
+  QLabel* Label1;
+  QLineEdit* profileEdit1;
+  QPushButton* okBtn;
+  QPushButton* cancelBtn;
+
+  void FormShow();
+
+ signals:
+  // After FormShow, each time the prompt is shown.
+  void shown();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace kiru
