@@ -40,6 +40,8 @@ class JobRow;
 
 class TlogFrm;
 class TaboutFrm;
+class TCropFrm;
+class TEffectFrm;
 class TSettingFrm;
 class TsaveasFrm;
 
@@ -203,6 +205,10 @@ class TForm1 : public QWidget {
   // ---- Preview (src/preview) ----
 
   // ---- Per-file edits (src/edits) ----
+  void CropBtnClick();
+  void effectBtnClick();
+  TCropFrm* cropFrm() const { return cropFrm_; }
+  TEffectFrm* effectFrm() const { return effectFrm_; }
 
   // ---- Auxiliary windows (src/auxwin) ----
   void AppendLog(const QString& text);
@@ -233,9 +239,11 @@ class TForm1 : public QWidget {
   WorkingFolders folders_;
   ToolChannels toolChannels_;
   std::unique_ptr<TlogFrm> logFrm_;
-  TaboutFrm* aboutFrm_ = nullptr;      // made on first use, owned as our child
-  TSettingFrm* settingFrm_ = nullptr;  // made on first use, owned as our child
-  TsaveasFrm* saveasFrm_ = nullptr;    // made at start-up, owned as our child
+  TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
+  TCropFrm* cropFrm_ = nullptr;    // the same
+  TEffectFrm* effectFrm_ = nullptr;
+  TSettingFrm* settingFrm_ = nullptr;
+  TsaveasFrm* saveasFrm_ = nullptr;  // made at start-up, owned as our child
 };
 
 }  // namespace kiru

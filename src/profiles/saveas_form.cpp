@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "skin/skin_controls.h"
 
@@ -15,11 +14,11 @@ TsaveasFrm::TsaveasFrm(QWidget* parent) : skin::SkinForm(SaveasCaption, false, Q
   profileEdit1 = new QLineEdit(QStringLiteral(" "), client());
   profileEdit1->setObjectName(QStringLiteral("profileEdit1"));
   profileEdit1->setGeometry(12, 30, 238, 21);
-  okBtn = skin::MakeButton(client(), "okBtn", QStringLiteral("OK"), QRect(96, 60, 75, 23));
-  cancelBtn = skin::MakeButton(client(), "cancelBtn", QStringLiteral("Cancel"), QRect(175, 60, 75, 23));
-  okBtn->setDefault(true);
-  connect(okBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  okBtn = skin::MakeCaptionButton(client(), "okBtn", QStringLiteral("OK"), QRect(96, 58, 75, 26));
+  cancelBtn = skin::MakeCaptionButton(client(), "cancelBtn", QStringLiteral("Cancel"), QRect(175, 58, 75, 26));
+  setDefaultButton(okBtn);
+  connect(okBtn, &QAbstractButton::clicked, this, &QDialog::accept);
+  connect(cancelBtn, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 void TsaveasFrm::FormShow() { profileEdit1->setFocus(); }

@@ -2,11 +2,11 @@
 // the last name typed.
 #pragma once
 
+#include "skin/picture_button.h"
 #include "skin/skin_form.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace kiru {
 
@@ -19,8 +19,8 @@ class TsaveasFrm : public skin::SkinForm {
 
   QLabel* Label1;
   QLineEdit* profileEdit1;
-  QPushButton* okBtn;
-  QPushButton* cancelBtn;
+  skin::PictureButton* okBtn;
+  skin::PictureButton* cancelBtn;
 
   void FormShow();
 

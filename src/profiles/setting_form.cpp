@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "app/app_identity.h"
 #include "platform/dialogs.h"
@@ -29,6 +28,13 @@ QComboBox* MakeSelector(QWidget* group, profiles::SelectorSlot slot, const QStri
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setCurrentIndex(choices.initial);
   return box;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, QRect place) {
+  auto* group = new QGroupBox(caption, parent);
+  group->setObjectName(QString::fromLatin1(name));
+  group->setGeometry(place);
+  return group;
 }
 
 void ApplyRecord(QComboBox* box, const profiles::SelectorRecord& record) {
@@ -61,13 +67,13 @@ TSettingFrm::TSettingFrm(platform::Dialogs& dialogs, TsaveasFrm& saveas, QWidget
   profileComBox = skin::MakeComboBox(c, "profileComBox", QRect(62, 12, 344, 21));
   profileComBox->setMaxVisibleItems(20);
 
-  videoGroup = skin::MakeGroupBox(c, "videoGroup", QStringLiteral(" Video "), QRect(10, 44, 400, 88));
+  videoGroup = MakeGroup(c, "videoGroup", QStringLiteral(" Video "), QRect(10, 44, 400, 88));
   VresolutionCombox = MakeSelector(videoGroup, profiles::ResolutionSlot, QStringLiteral(" Resolution:"), {10, 22});
   VframeRateCombox = MakeSelector(videoGroup, profiles::FrameRateSlot, QStringLiteral("Frame Rate:"), {206, 22});
   VencoderCombox = MakeSelector(videoGroup, profiles::VideoCodecSlot, QStringLiteral(" Encoder: "), {10, 54});
   VBitRateCombox = MakeSelector(videoGroup, profiles::VideoBitRateSlot, QStringLiteral("BitRate :"), {206, 54});
 
-  audioGroup = skin::MakeGroupBox(c, "audioGroup", QStringLiteral(" Audio "), QRect(10, 142, 400, 88));
+  audioGroup = MakeGroup(c, "audioGroup", QStringLiteral(" Audio "), QRect(10, 142, 400, 88));
   AsampleRateCombox = MakeSelector(audioGroup, profiles::SampleRateSlot, QStringLiteral("Sample Rate:"), {10, 22});
   AChannelCombox = MakeSelector(audioGroup, profiles::ChannelsSlot, QStringLiteral("Channel:"), {206, 22});
   AencoderCombox = MakeSelector(audioGroup, profiles::AudioCodecSlot, QStringLiteral(" Encoder: "), {10, 54});
@@ -76,18 +82,18 @@ TSettingFrm::TSettingFrm(platform::Dialogs& dialogs, TsaveasFrm& saveas, QWidget
   selectors_ = {VresolutionCombox, VframeRateCombox, VBitRateCombox,    VencoderCombox,
                 AencoderCombox,    AChannelCombox,   AsampleRateCombox, ABitRateCombox};
 
-  saveasBtn = skin::MakeButton(c, "saveasBtn", QStringLiteral("Save as"), QRect(10, 252, 80, 25));
-  okBtn = skin::MakeButton(c, "okBtn", QStringLiteral("OK"), QRect(158, 252, 80, 25));
-  defaultBtn = skin::MakeButton(c, "defaultBtn", QStringLiteral("Default"), QRect(244, 252, 80, 25));
-  BitBtn3 = skin::MakeButton(c, "BitBtn3", QStringLiteral("Cancel"), QRect(330, 252, 80, 25));
-  okBtn->setDefault(true);
+  saveasBtn = skin::MakeCaptionButton(c, "saveasBtn", QStringLiteral("Save as"), QRect(10, 252, 80, 25));
+  okBtn = skin::MakeCaptionButton(c, "okBtn", QStringLiteral("OK"), QRect(158, 252, 80, 25));
+  defaultBtn = skin::MakeCaptionButton(c, "defaultBtn", QStringLiteral("Default"), QRect(244, 252, 80, 25));
+  BitBtn3 = skin::MakeCaptionButton(c, "BitBtn3", QStringLiteral("Cancel"), QRect(330, 252, 80, 25));
+  setDefaultButton(okBtn);
 
   // activated: the user's choice only.
   connect(profileComBox, &QComboBox::activated, this, &TSettingFrm::profileComBoxSelect);
-  connect(saveasBtn, &QPushButton::clicked, this, &TSettingFrm::saveasBtnClick);
-  connect(okBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(defaultBtn, &QPushButton::clicked, this, &TSettingFrm::defaultBtnClick);
-  connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+  connect(saveasBtn, &QAbstractButton::clicked, this, &TSettingFrm::saveasBtnClick);
+  connect(okBtn, &QAbstractButton::clicked, this, &QDialog::accept);
+  connect(defaultBtn, &QAbstractButton::clicked, this, &TSettingFrm::defaultBtnClick);
+  connect(BitBtn3, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 void TSettingFrm::showEvent(QShowEvent* event) {

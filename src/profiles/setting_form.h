@@ -8,12 +8,12 @@
 #include <QPoint>
 
 #include "profiles/selector_record.h"
+#include "skin/picture_button.h"
 #include "skin/skin_form.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 
 namespace kiru {
 
@@ -45,10 +45,10 @@ class TSettingFrm : public skin::SkinForm {
   QComboBox* AencoderCombox;
   QComboBox* AChannelCombox;
   QComboBox* ABitRateCombox;
-  QPushButton* saveasBtn;
-  QPushButton* okBtn;
-  QPushButton* defaultBtn;
-  QPushButton* BitBtn3;
+  skin::PictureButton* saveasBtn;
+  skin::PictureButton* okBtn;
+  skin::PictureButton* defaultBtn;
+  skin::PictureButton* BitBtn3;
 
   // Set on every opening.
   QString AppDir;

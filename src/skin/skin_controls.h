@@ -10,8 +10,6 @@
 #include "skin/skin_look.h"
 
 class QComboBox;
-class QGroupBox;
-class QPushButton;
 class QLabel;
 class QWidget;
 
@@ -22,9 +20,5 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPo
                   const QFont& font = LabelFont());
 // A skinned combo box at place with its items.
 QComboBox* MakeComboBox(QWidget* parent, const char* name, QRect place, const QStringList& items = {});
-// A push button of the skin at place with its caption.
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect place);
-// A framed group with its caption on the frame.
-QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& caption, QRect place);
 
 }  // namespace kiru::skin

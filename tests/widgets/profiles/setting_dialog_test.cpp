@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QtTest>
 #include <deque>
 #include <functional>
