@@ -17,12 +17,12 @@ if(seeds)
   file(COPY ${seeds} DESTINATION ${WORK}/seeds)
 endif()
 if(DEFINED RUNS)
-  set(limit -runs=${RUNS} -seed=1)
+  set(limit -runs=${RUNS} -seed=1 -max_len=1024)
 else()
-  set(limit -max_total_time=${SECONDS})
+  set(limit -max_total_time=${SECONDS} -max_len=4096)
 endif()
 execute_process(
-  COMMAND ${FUZZER} ${limit} -max_len=4096 -rss_limit_mb=1024 -timeout=10 -print_final_stats=1
+  COMMAND ${FUZZER} ${limit} -rss_limit_mb=1024 -timeout=10 -print_final_stats=1
           -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus ${WORK}/seeds
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "skin/skin_controls.h"
+#include "skin/skin_look.h"
 
 namespace kiru {
 
@@ -14,6 +15,7 @@ TsaveasFrm::TsaveasFrm(QWidget* parent) : skin::SkinForm(SaveasCaption, false, Q
   profileEdit1 = new QLineEdit(QStringLiteral(" "), client());
   profileEdit1->setObjectName(QStringLiteral("profileEdit1"));
   profileEdit1->setGeometry(12, 30, 238, 21);
+  profileEdit1->setFont(skin::LabelFont());
   okBtn = skin::MakeCaptionButton(client(), "okBtn", QStringLiteral("OK"), QRect(96, 58, 75, 26));
   cancelBtn = skin::MakeCaptionButton(client(), "cancelBtn", QStringLiteral("Cancel"), QRect(175, 58, 75, 26));
   setDefaultButton(okBtn);

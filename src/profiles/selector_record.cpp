@@ -251,9 +251,16 @@ class StreamWriter {
   QByteArray out_;
 };
 
-// Class and component names are identifiers; anything else would not read
-// back as the same short string.
-QByteArray NameBytes(const QString& name) { return name.toUtf8().left(255); }
+// Class and component names are identifiers; one read from a foreign file
+// may be longer than a short string holds once in UTF-8, and is then cut
+// between two characters, so it reads back as the name written.
+QByteArray NameBytes(const QString& name) {
+  const QByteArray utf8 = name.toUtf8();
+  if (utf8.size() <= 255) return utf8;
+  qsizetype n = 255;
+  while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+  return utf8.left(n);
+}
 
 }  // namespace
 

@@ -13,19 +13,25 @@
 #include "profiles/saveas_form.h"
 #include "profiles/selector_choices.h"
 #include "skin/skin_controls.h"
+#include "skin/skin_look.h"
 
 namespace kiru {
 namespace {
 
-// A selector of the table at place inside its group, with its caption left
-// of it; the first choice is the table's.
-QComboBox* MakeSelector(QWidget* group, profiles::SelectorSlot slot, const QString& caption, QPoint at) {
+// A selector of the table in its group's left or right column and top or
+// bottom row, with its caption left of it; the first choice is the table's.
+enum Column { Left, Right };
+QComboBox* MakeSelector(QWidget* group, profiles::SelectorSlot slot, const QString& caption, Column column, int row) {
+  const QPoint at(column == Left ? 10 : 198, 22 + 32 * row);
+  const int captionWidth = column == Left ? 74 : 64;
+  const int width = column == Left ? 104 : 126;  // "2 Channels Stereo" fits
   const profiles::SelectorChoices& choices = profiles::SelectorTable()[slot];
   skin::MakeLabel(group, qPrintable(choices.name + QStringLiteral("Label")), caption, at + QPoint(0, 3));
-  QComboBox* box =
-      skin::MakeComboBox(group, qPrintable(choices.name), QRect(at + QPoint(72, 0), QSize(112, 21)), choices.items);
+  QComboBox* box = skin::MakeComboBox(group, qPrintable(choices.name),
+                                      QRect(at + QPoint(captionWidth, 0), QSize(width, 21)), choices.items);
   box->setEditable(choices.typed);
   box->setInsertPolicy(QComboBox::NoInsert);
+  if (box->lineEdit()) box->lineEdit()->setFont(skin::LabelFont());
   box->setCurrentIndex(choices.initial);
   return box;
 }
@@ -68,16 +74,16 @@ TSettingFrm::TSettingFrm(platform::Dialogs& dialogs, TsaveasFrm& saveas, QWidget
   profileComBox->setMaxVisibleItems(20);
 
   videoGroup = MakeGroup(c, "videoGroup", QStringLiteral(" Video "), QRect(10, 44, 400, 88));
-  VresolutionCombox = MakeSelector(videoGroup, profiles::ResolutionSlot, QStringLiteral(" Resolution:"), {10, 22});
-  VframeRateCombox = MakeSelector(videoGroup, profiles::FrameRateSlot, QStringLiteral("Frame Rate:"), {206, 22});
-  VencoderCombox = MakeSelector(videoGroup, profiles::VideoCodecSlot, QStringLiteral(" Encoder: "), {10, 54});
-  VBitRateCombox = MakeSelector(videoGroup, profiles::VideoBitRateSlot, QStringLiteral("BitRate :"), {206, 54});
+  VresolutionCombox = MakeSelector(videoGroup, profiles::ResolutionSlot, QStringLiteral(" Resolution:"), Left, 0);
+  VframeRateCombox = MakeSelector(videoGroup, profiles::FrameRateSlot, QStringLiteral("Frame Rate:"), Right, 0);
+  VencoderCombox = MakeSelector(videoGroup, profiles::VideoCodecSlot, QStringLiteral(" Encoder: "), Left, 1);
+  VBitRateCombox = MakeSelector(videoGroup, profiles::VideoBitRateSlot, QStringLiteral("BitRate :"), Right, 1);
 
   audioGroup = MakeGroup(c, "audioGroup", QStringLiteral(" Audio "), QRect(10, 142, 400, 88));
-  AsampleRateCombox = MakeSelector(audioGroup, profiles::SampleRateSlot, QStringLiteral("Sample Rate:"), {10, 22});
-  AChannelCombox = MakeSelector(audioGroup, profiles::ChannelsSlot, QStringLiteral("Channel:"), {206, 22});
-  AencoderCombox = MakeSelector(audioGroup, profiles::AudioCodecSlot, QStringLiteral(" Encoder: "), {10, 54});
-  ABitRateCombox = MakeSelector(audioGroup, profiles::AudioBitRateSlot, QStringLiteral("BitRate :"), {206, 54});
+  AsampleRateCombox = MakeSelector(audioGroup, profiles::SampleRateSlot, QStringLiteral("Sample Rate:"), Left, 0);
+  AChannelCombox = MakeSelector(audioGroup, profiles::ChannelsSlot, QStringLiteral("Channel:"), Right, 0);
+  AencoderCombox = MakeSelector(audioGroup, profiles::AudioCodecSlot, QStringLiteral(" Encoder: "), Left, 1);
+  ABitRateCombox = MakeSelector(audioGroup, profiles::AudioBitRateSlot, QStringLiteral("BitRate :"), Right, 1);
 
   selectors_ = {VresolutionCombox, VframeRateCombox, VBitRateCombox,    VencoderCombox,
                 AencoderCombox,    AChannelCombox,   AsampleRateCombox, ABitRateCombox};

@@ -24,8 +24,9 @@ TEST(DestinationHistory, LoadsAnyLineEndAndSavesCrLf) {
     f.write("/C/A\r\n/c/a\n/Videos\r/Ünï\r\n\r\n");
   }
   DestinationHistory h;
-  h.LoadFrom(file);
-  h.LoadFrom(dir.filePath("missing.ini"));
+  EXPECT_TRUE(h.LoadFrom(file));
+  EXPECT_TRUE(h.LoadFrom(dir.filePath("missing.ini")));  // nothing to keep
+  EXPECT_FALSE(h.LoadFrom(dir.path()));                  // there but unreadable: the caller keeps it
   EXPECT_EQ(h.Entries(), QStringList({"/C/A", "/Videos", "/Ünï"}));
   ASSERT_TRUE(h.SaveTo(file));
   QFile f(file);

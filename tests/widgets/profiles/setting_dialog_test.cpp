@@ -345,12 +345,14 @@ class SettingDialogTest : public QObject {
         [](TSettingFrm& d) {
           d.profileComBoxSelect(12);
           QCOMPARE(d.VresolutionCombox->currentText(), QStringLiteral("320*240"));  // unchanged
+          d.AsampleRateCombox->setCurrentIndex(2);
+          const QString sampleRate = d.AsampleRateCombox->currentText();
           d.profileComBoxSelect(13);
           QCOMPARE(d.VresolutionCombox->currentText(), QStringLiteral("640*480"));
           QCOMPARE(d.VframeRateCombox->currentText(), QStringLiteral("25"));
           QCOMPARE(d.VBitRateCombox->currentText(), QStringLiteral("2500 kbps"));
           QCOMPARE(d.VencoderCombox->currentText(), QStringLiteral("mpeg4"));
-          QCOMPARE(d.AsampleRateCombox->currentText(), QStringLiteral("44100 Hz"));  // after the damage
+          QCOMPARE(d.AsampleRateCombox->currentText(), sampleRate);  // after the damage: as it was
         },
         false);
     const QStringList shown = messages();
