@@ -120,13 +120,17 @@ class EditsTest : public QObject {
       QCOMPARE(job(0).ZoomMode, 2);
     }
 
-    // Reset, then Enter presses OK: no crop and "Keep Original".
+    // Reset (Enter on the focused button), then Enter elsewhere presses OK:
+    // no crop and "Keep Original".
     QVERIFY(withCrop([&](TCropFrm& d) {
       expectJobShown(d);
-      d.suiButton1->click();
+      QCOMPARE(d.suiButton1->focusPolicy(), Qt::TabFocus);
+      d.suiButton1->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(d.suiButton1, Qt::Key_Return);
       QVERIFY(d.isVisible());
       QCOMPARE(d.zoomCombox->currentIndex(), 1);
       for (auto* edit : {d.Upedit, d.leftedit, d.rightedit, d.downedit}) QCOMPARE(edit->text(), QStringLiteral("0"));
+      d.Upedit->setFocus(Qt::TabFocusReason);
       QTest::keyClick(d.Upedit, Qt::Key_Return);
     }));
     for (const auto* side : {&job(0).CropTop, &job(0).CropLeft, &job(0).CropRight, &job(0).CropBottom})
