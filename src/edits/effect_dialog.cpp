@@ -1,6 +1,6 @@
 #include "edits/effect_dialog.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
@@ -99,7 +99,11 @@ void TEffectFrm::TrackBar1Exit() { vsize->hide(); }
 void TEffectFrm::suiButton4Click() { TrackBar1->setValue(VolumeDefault); }
 
 bool TEffectFrm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TrackBar1 && event->type() == QEvent::FocusOut) TrackBar1Exit();
+  // Leaving the slider for another control hides the number; the whole
+  // dialog losing the desktop's focus does not.
+  if (watched == TrackBar1 && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+    TrackBar1Exit();
   return skin::SkinForm::eventFilter(watched, event);
 }
 

@@ -213,7 +213,11 @@ class EditsTest : public QObject {
         QCOMPARE(d.vsize->x(), left);
         QVERIFY(d.volumeGroup->rect().contains(d.vsize->geometry()));
       }
-      QFocusEvent leave(QEvent::FocusOut);
+      // Another window taking the focus leaves it; another control hides it.
+      QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QApplication::sendEvent(d.TrackBar1, &away);
+      QVERIFY(d.vsize->isVisible());
+      QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
       QApplication::sendEvent(d.TrackBar1, &leave);
       QVERIFY(d.vsize->isHidden());
 
