@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
+#include <QStyleOptionSpinBox>
 #include <QtTest>
 
 #include "app/app_identity.h"
@@ -158,8 +159,14 @@ class EditsTest : public QObject {
       QCOMPARE(edit->text(), QStringLiteral("4"));
       // The arrow buttons step too, and stop at 100.
       edit->setValue(98);
-      edit->stepUp();
+      QStyleOptionSpinBox option;
+      option.initFrom(edit);
+      option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+      option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+      const QRect up = edit->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, edit);
+      QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, up.center());
       QCOMPARE(edit->value(), 100);
+      QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, up.center());
       QTest::keyClick(edit, Qt::Key_Up);
       QCOMPARE(edit->value(), 100);
       d.suiButton2->click();
