@@ -286,6 +286,7 @@ void TForm1::connectHandlers() {
   // Preview
 
   // Per-file edits
+  connect(trimBtn, &QAbstractButton::clicked, this, &TForm1::trimBtnClick);
 
   // Auxiliary windows
   connect(logBtn, &QAbstractButton::clicked, this, &TForm1::logBtnClick);

@@ -40,6 +40,7 @@ class JobRow;
 
 class TlogFrm;
 class TaboutFrm;
+class TtrimFrm;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -190,6 +191,10 @@ class TForm1 : public QWidget {
   // ---- Preview (src/preview) ----
 
   // ---- Per-file edits (src/edits) ----
+  // Trim (src/edits/form_trim.cpp): the dialog for the selected job; OK
+  // stores its start and selected length in the job.
+  void trimBtnClick();
+  TtrimFrm* trimFrm() const { return trimFrm_; }
 
   // ---- Auxiliary windows (src/auxwin) ----
   void AppendLog(const QString& text);
@@ -221,6 +226,7 @@ class TForm1 : public QWidget {
   ToolChannels toolChannels_;
   std::unique_ptr<TlogFrm> logFrm_;
   TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
+  TtrimFrm* trimFrm_ = nullptr;    // made on first use, owned as our child
 };
 
 }  // namespace kiru
