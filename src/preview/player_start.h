@@ -16,7 +16,7 @@ inline constexpr int TrimPlayerLooks = 31;
 
 // `preview <guard>  -ss  N -x 320 -y 240  "<source>"`; the trim dialog's
 // form ends with one more blank after the closing quote.
-QString PlayerCommandLine(int startSecond, const QString& source, bool trailingBlank);
+QString PlayerCommandLine(int startSecond, const QString& source, bool trailingBlank = false);
 
 struct PlayerRun {
   platform::ProcessId process = 0;       // 0: the tool could not be started

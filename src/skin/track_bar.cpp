@@ -1,5 +1,6 @@
 #include "skin/track_bar.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -11,8 +12,6 @@ namespace kiru::skin {
 TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   setCursor(Qt::PointingHandCursor);
   setTickPosition(QSlider::NoTicks);
-  // The band shows the selection; a filled part left of the thumb would hide it.
-  setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal { background: transparent; }"));
 }
 
 void TrackBar::setSelectionStart(int value) { setSelection(value, selectionEnd_); }
@@ -22,11 +21,15 @@ void TrackBar::setSelectionEnd(int value) { setSelection(selectionStart_, value)
 void TrackBar::setSelection(int start, int end) {
   selectionStart_ = start;
   selectionEnd_ = end;
-  selectionVisible_ = true;
-  update();
+  setSelectionVisible(true);
 }
 
 void TrackBar::setSelectionVisible(bool visible) {
+  if (visible && !subPageHidden_) {
+    // The band shows the selection; a filled part left of the thumb would hide it.
+    subPageHidden_ = true;
+    setStyleSheet(styleSheet() + QStringLiteral(" QSlider::sub-page:horizontal { background: transparent; }"));
+  }
   selectionVisible_ = visible;
   update();
 }
@@ -86,6 +89,21 @@ void TrackBar::paintEvent(QPaintEvent*) {
 
   opt.subControls = QStyle::SC_SliderHandle;
   style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+}
+
+void TrackBar::mousePressEvent(QMouseEvent* event) {
+  QSlider::mousePressEvent(event);
+  emit mousePressed(event->position().toPoint().x());
+}
+
+void TrackBar::mouseMoveEvent(QMouseEvent* event) {
+  QSlider::mouseMoveEvent(event);
+  emit mouseMoved(event->position().toPoint().x());
+}
+
+void TrackBar::mouseReleaseEvent(QMouseEvent* event) {
+  QSlider::mouseReleaseEvent(event);
+  emit mouseReleased(event->position().toPoint().x());
 }
 
 }  // namespace kiru::skin

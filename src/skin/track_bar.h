@@ -1,7 +1,10 @@
-// A horizontal track bar with a selection range: the part of the range
-// between selectionStart() and selectionEnd() is drawn as a band on the
-// groove with a mark at each end, under the thumb. Without a selection it
-// looks like the skin's plain slider.
+// The skinned horizontal track bar. It can show a selection range: the part
+// of the range between selectionStart() and selectionEnd() is drawn as a
+// band on the groove with a mark at each end, under the thumb; without a
+// selection it looks like the skin's plain slider. It also tells its owner
+// about the mouse being pressed, moved and released on it, after the slider
+// itself has acted on each (so the position is already the one under the
+// mouse).
 #pragma once
 
 #include <QSlider>
@@ -26,8 +29,17 @@ class TrackBar : public QSlider {
   // of the selection lies in the range.
   QRect selectionRect() const;
 
+ signals:
+  // x is the mouse's position relative to the bar's left edge.
+  void mousePressed(int x);
+  void mouseMoved(int x);
+  void mouseReleased(int x);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   int pixelOf(int value) const;
@@ -36,6 +48,7 @@ class TrackBar : public QSlider {
   int selectionStart_ = 0;
   int selectionEnd_ = 0;
   bool selectionVisible_ = false;
+  bool subPageHidden_ = false;
 };
 
 }  // namespace kiru::skin
