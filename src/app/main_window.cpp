@@ -287,6 +287,8 @@ void TForm1::connectHandlers() {
 
   // Per-file edits
   connect(trimBtn, &QAbstractButton::clicked, this, &TForm1::trimBtnClick);
+  connect(CropBtn, &QAbstractButton::clicked, this, &TForm1::CropBtnClick);
+  connect(effectBtn, &QAbstractButton::clicked, this, &TForm1::effectBtnClick);
 
   // Auxiliary windows
   connect(logBtn, &QAbstractButton::clicked, this, &TForm1::logBtnClick);

@@ -41,6 +41,8 @@ class JobRow;
 class TlogFrm;
 class TaboutFrm;
 class TtrimFrm;
+class TCropFrm;
+class TEffectFrm;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -190,11 +192,14 @@ class TForm1 : public QWidget {
  public:
   // ---- Preview (src/preview) ----
 
-  // ---- Per-file edits (src/edits) ----
-  // Trim (src/edits/form_trim.cpp): the dialog for the selected job; OK
-  // stores its start and selected length in the job.
+  // ---- Per-file edits (src/edits/form_edits.cpp) ----
+  // Each opens its dialog for the current job; the job changes only on OK.
   void trimBtnClick();
   TtrimFrm* trimFrm() const { return trimFrm_; }
+  void CropBtnClick();
+  void effectBtnClick();
+  TCropFrm* cropFrm() const { return cropFrm_; }
+  TEffectFrm* effectFrm() const { return effectFrm_; }
 
   // ---- Auxiliary windows (src/auxwin) ----
   void AppendLog(const QString& text);
@@ -226,7 +231,9 @@ class TForm1 : public QWidget {
   ToolChannels toolChannels_;
   std::unique_ptr<TlogFrm> logFrm_;
   TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
-  TtrimFrm* trimFrm_ = nullptr;    // made on first use, owned as our child
+  TtrimFrm* trimFrm_ = nullptr;    // the same
+  TCropFrm* cropFrm_ = nullptr;    // the same
+  TEffectFrm* effectFrm_ = nullptr;
 };
 
 }  // namespace kiru

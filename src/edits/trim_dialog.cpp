@@ -12,6 +12,7 @@
 #include "app/time_text.h"
 #include "edits/time_mask_edit.h"
 #include "edits/trim_rules.h"
+#include "jobs/start_record.h"
 #include "platform/platform.h"
 #include "preview/player_start.h"
 #include "skin/image_panel.h"
@@ -55,11 +56,6 @@ const QString TightField = QStringLiteral("padding: 0px;");
 TtrimFrm::TtrimFrm(platform::Platform& platform, const platform::LaunchRecord& playerLaunch, QWidget* parent)
     : SkinForm(QStringLiteral("Trim"), true, TrimClientSize, parent), platform_(platform), playerLaunch_(playerLaunch) {
   setObjectName(QStringLiteral("trimFrm"));
-  // The strip above the panels in the skin's colour, not the frame's body.
-  client()->setAutoFillBackground(true);
-  QPalette deep = client()->palette();
-  deep.setColor(QPalette::Window, skin::colour::Window);
-  client()->setPalette(deep);
   leftPanel = MakePanel(client(), "leftPanel", {0, 15, 147, 317});
   rightPanel = MakePanel(client(), "rightPanel", {146, 15, 300, 317});
   bottomPanel = MakePanel(client(), "bottomPanel", {-3, 326, 451, 46});
@@ -67,6 +63,18 @@ TtrimFrm::TtrimFrm(platform::Platform& platform, const platform::LaunchRecord& p
   createPlayer();
   createButtons();
   connectHandlers();
+}
+
+void TtrimFrm::load(const jobs::TStartRecord& job) {
+  DurationText = job.SourceDuration.left(8);
+  LengthText = job.ClipLength;
+  StartText = job.StartTime;
+  SourceFile = job.SourcePath;
+}
+
+void TtrimFrm::store(jobs::TStartRecord& job) const {
+  job.StartTime = edit1->text();
+  job.ClipLength = Edit3->text();
 }
 
 void TtrimFrm::createTimeFields() {
@@ -145,6 +153,7 @@ void TtrimFrm::createButtons() {
 
   BitBtn3 = skin::MakeCaptionButton(bottomPanel, "BitBtn3", QStringLiteral("OK"), {219, 10, 74, 30});
   BitBtn5 = skin::MakeCaptionButton(bottomPanel, "BitBtn5", QStringLiteral("Cancel"), {339, 10, 74, 30});
+  setDefaultButton(BitBtn3);
 
   TrimTimer = new QTimer(this);
   TrimTimer->setObjectName(QStringLiteral("TrimTimer"));

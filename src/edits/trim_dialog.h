@@ -27,6 +27,9 @@ class TrackBar;
 namespace edits {
 class TimeMaskEdit;
 }
+namespace jobs {
+struct TStartRecord;
+}
 
 inline constexpr QSize TrimClientSize{445, 369};
 
@@ -34,6 +37,11 @@ class TtrimFrm : public skin::SkinForm {
   Q_OBJECT
  public:
   TtrimFrm(platform::Platform& platform, const platform::LaunchRecord& playerLaunch, QWidget* parent = nullptr);
+
+  // Fills the four fields below from the job, in their order.
+  void load(const jobs::TStartRecord& job);
+  // OK's result: the start field and the selected length.
+  void store(jobs::TStartRecord& job) const;
 
   // Filled by the main window before the dialog is shown, in this order;
   // the dialog never writes them.
