@@ -1,6 +1,6 @@
 #include "edits/effect_dialog.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
@@ -70,6 +70,7 @@ TEffectFrm::TEffectFrm(QWidget* parent) : skin::SkinForm(EffectCaption, false, Q
   okBtn = skin::MakeCaptionButton(body, "okBtn", QStringLiteral("OK"), QRect(236, 140, 80, 28));
   suiButton3 = skin::MakeCaptionButton(body, "suiButton3", QStringLiteral("Cancel"), QRect(324, 140, 80, 28));
   setDefaultButton(okBtn);
+  for (QWidget* button : {suiButton4, okBtn, suiButton3}) button->setFocusPolicy(Qt::TabFocus);
 
   connect(TrackBar1, &QSlider::valueChanged, this, &TEffectFrm::TrackBar1Change);
   connect(suiButton4, &QAbstractButton::clicked, this, &TEffectFrm::suiButton4Click);
@@ -99,7 +100,11 @@ void TEffectFrm::TrackBar1Exit() { vsize->hide(); }
 void TEffectFrm::suiButton4Click() { TrackBar1->setValue(VolumeDefault); }
 
 bool TEffectFrm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TrackBar1 && event->type() == QEvent::FocusOut) TrackBar1Exit();
+  // Leaving the slider for another control hides the number; the whole
+  // dialog losing the desktop's focus does not.
+  if (watched == TrackBar1 && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+    TrackBar1Exit();
   return skin::SkinForm::eventFilter(watched, event);
 }
 
