@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <regex>
 
 using namespace kiru::test;
@@ -232,6 +233,7 @@ TEST(ZentrixConvert, BitRateNearItsTarget) {
 }
 
 TEST(ZentrixConvert, RealSamples) {
+  if (!std::filesystem::is_directory(KIRU_SHARED_MEDIA)) GTEST_SKIP() << "no shared samples beside the project";
   for (const std::string name : {"fire2.mp4", "fixture-raw.mts", "fixture-mjpeg.mov", "fixture2.3gp",
                                  "no_duration.webm", "Ünïcødé café – 日本語 клип (copy #1).mp4", "fixture.wma"}) {
     SCOPED_TRACE(name);
@@ -248,5 +250,33 @@ TEST(ZentrixConvert, NamedFrameRates) {
     const std::string out = workPath(std::string("rate-") + asked + ".mp4");
     expectSuccess(convert(fixture("plain.mp4"), out, {{"-r", asked}}));
     EXPECT_EQ(mediaInfo(out, "Video;%FrameRate%|%FrameRate_Mode%"), std::string(shown) + "|CFR");
+  }
+}
+
+// Without -r the source's own rate stays, halved above 30: every picture
+// shown once, or every other one, never a repeated or an uneven skip.
+TEST(ZentrixConvert, KeepsTheSourceRateUpToThirty) {
+  struct Case {
+    std::string rate, shown;
+    int step;
+  };
+  const std::vector<Case> cases = {{"25", "25.000", 1},
+                                   {"24000/1001", "23.976", 1},
+                                   {"50", "25.000", 2},
+                                   {"60000/1001", "29.970", 2},
+                                   {"60", "30.000", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string name = "rate-" + c.rate.substr(0, c.rate.find('/'));
+    const std::string out = workPath(name + "-out.mp4");
+    expectSuccess(convert(fixture(name + ".mp4", {"--duration", "2", "--rate", c.rate}), out));
+    EXPECT_EQ(mediaInfo(out, "Video;%FrameRate%|%FrameRate_Mode%"), c.shown + "|CFR");
+    const double video = seconds(mediaInfo(out, "Video;%Duration%")),
+                 audio = seconds(mediaInfo(out, "Audio;%Duration%"));
+    EXPECT_NEAR(video, 2.0, 1 / std::stod(c.shown));
+    EXPECT_NEAR(audio, video, 0.04);
+    const std::vector<Picture> pics = decodePictures(out);
+    ASSERT_GT(pics.size(), 40u);
+    for (size_t i = 1; i < pics.size(); ++i) ASSERT_EQ(pics[i].counter() - pics[i - 1].counter(), c.step) << i;
   }
 }
