@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <regex>
 
 using namespace kiru::test;
@@ -233,7 +232,7 @@ TEST(ZentrixConvert, BitRateNearItsTarget) {
 }
 
 TEST(ZentrixConvert, RealSamples) {
-  if (!std::filesystem::is_directory(KIRU_SHARED_MEDIA)) GTEST_SKIP() << "no shared samples beside the project";
+  if (!haveSharedMedia()) GTEST_SKIP() << "no shared samples in " KIRU_SHARED_MEDIA;
   for (const std::string name : {"fire2.mp4", "fixture-raw.mts", "fixture-mjpeg.mov", "fixture2.3gp",
                                  "no_duration.webm", "Ünïcødé café – 日本語 клип (copy #1).mp4", "fixture.wma"}) {
     SCOPED_TRACE(name);
