@@ -170,3 +170,19 @@ TEST(ZentrixTiming, AccurateStart) {
     EXPECT_LE(worstSyncError(pics, decodeSound(out)), SyncLimit);
   }
 }
+
+// The sound encoders' start-up delays are accounted for in every output type.
+TEST(ZentrixTiming, OutputContainersKeepSync) {
+  const std::string source = fixture("marks.mp4", {"--duration", "4", "--beep"});
+  for (const auto& [ext, vcodec, acodec] :
+       {std::tuple{".wmv", "wmv2", "wmav2"}, std::tuple{".avi", "xvid", "libmp3lame"},
+        std::tuple{".mp4", "mpeg4", "libfaac"}}) {
+    SCOPED_TRACE(ext);
+    const std::string out = workPath(std::string("marks-out") + ext);
+    std::vector<std::string> args = referenceJob(source, out, "00:00:04");
+    *(std::find(args.begin(), args.end(), "-vcodec") + 1) = vcodec;
+    *(std::find(args.begin(), args.end(), "-acodec") + 1) = acodec;
+    expectSuccess(zentrix(args));
+    EXPECT_LE(worstSyncError(decodePictures(out), decodeSound(out)), SyncLimit);
+  }
+}
