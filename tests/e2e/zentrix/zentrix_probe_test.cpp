@@ -61,7 +61,7 @@ TEST(ZentrixProbe, DurationAndDisplaySize) {
 
 TEST(ZentrixProbe, MeasuresASourceWithoutDuration) {
   if (!HaveSharedMedia()) GTEST_SKIP() << NoSharedMediaReason;
-  const ProgramResult r = probe(KIRU_SHARED_MEDIA "/no_duration.webm", workPath("inadd.wmv"));
+  const ProgramResult r = probe(SharedMedia + "/no_duration.webm", workPath("inadd.wmv"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(durationOf(r.output).substr(0, 8), "00:00:04") << r.output;
   EXPECT_EQ(resolutionOf(r.output), " 1280x 720");
