@@ -68,11 +68,6 @@ void TForm1::setUpListEditing() {
   connect(mDownBtn, &QAbstractButton::clicked, this, &TForm1::mDownBtnClick);
   connect(delBtn, &QAbstractButton::clicked, this, &TForm1::delBtnClick);
   connect(clearBtn, &QAbstractButton::clicked, this, &TForm1::clearBtnClick);
-  // A click on Remove or Clear leaves the focus where it is, so an open name
-  // editor is not committed (and may ask about a file) for a row that is
-  // about to go; the keyboard still reaches them.
-  delBtn->setFocusPolicy(Qt::TabFocus);
-  clearBtn->setFocusPolicy(Qt::TabFocus);
 }
 
 // Hiding an open editor takes its focus away, which commits it.
