@@ -12,6 +12,7 @@
 #include "jobs/job_list.h"
 #include "output/output_paths.h"
 #include "platform/platform.h"
+#include "preview/player_start.h"
 #include "preview/preview_text.h"
 #include "tools/tool_contract.h"
 
@@ -20,13 +21,6 @@ namespace kiru {
 namespace {
 
 const QString NoPosition = QStringLiteral("00:00:00 / 00:00:00");
-// Looks for the player's window, 50 ms apart: about two seconds.
-constexpr int PlayerWindowLooks = 41;
-
-QString PlayerTitle() {
-  return QString::fromLatin1(tools::PlayerWindowTitle.data(), static_cast<qsizetype>(tools::PlayerWindowTitle.size()));
-}
-
 QString PlayerFileName() {
   return platform::toolFileName(
       QString::fromLatin1(tools::PlayerName.data(), static_cast<qsizetype>(tools::PlayerName.size())));
@@ -132,26 +126,22 @@ void TForm1::StartPlayer() {
   LoadPreviewSource(row->record);
   const int second = TrackBar1->value();
   PlayPosition = second;
-  EndPlayers();
-
-  platform::Processes& processes = platform().processes;
-  PlayerProcess = processes.start(preview::PlayerCommandLine(second, PreviewSource), toolChannels().PlayerLaunch);
+  // Only the window of the process just started: another program's window
+  // titled "Preview" is none of ours.
+  const preview::PlayerRun run =
+      preview::StartPlayer(platform().processes, platform().foreignWindows, toolChannels().PlayerLaunch,
+                           preview::PlayerCommandLine(second, PreviewSource), preview::MainPreviewLooks);
   // A failed start stays silent as a box, but the log says why.
-  if (!PlayerProcess) {
+  if (!run.process) {
     AppendLog(QStringLiteral("Preview: the player tool could not be started.\r\n"));
     return;
   }
-  // Only the window of the process just started: another program's window
-  // titled "Preview" is none of ours.
-  PlayerWnd = platform().foreignWindows.waitForWindow(PlayerTitle(), PlayerProcess, PlayerWindowLooks);
-  if (!PlayerWnd) {
-    // A player without a window in the panel would play on unseen and
-    // unheard-of until the next start; it is ended now instead.
+  if (!run.window) {
     AppendLog(QStringLiteral("Preview: the player showed no window; it was ended.\r\n"));
-    processes.kill(PlayerProcess);
-    ForgetPlayer();
     return;
   }
+  PlayerProcess = run.process;
+  PlayerWnd = run.window;
   if (!platform().foreignWindows.adopt(PlayerWnd, *playpanel)) {
     AppendLog(QStringLiteral("Preview: the player window could not be placed in the preview panel.\r\n"));
     SendPlayerKey(tools::PlayerQuitKey);

@@ -19,11 +19,6 @@ QString ShortenName(const QString& name) {
   return name.left(4) + QStringLiteral("...") + name.right(8);
 }
 
-QString PlayerCommandLine(int startSecond, const QString& source) {
-  return word(tools::PlayerName) + u' ' + word(tools::GuardToken) + QStringLiteral("  -ss  ") +
-         QString::number(startSecond) + QStringLiteral(" -x 320 -y 240  ") + platform::QuoteArgument(source);
-}
-
 QString SnapshotCommandLine(const QString& source, int second, const QString& snapshotDir) {
   const QString picture =
       snapshotDir + output::FileNamePart(source) + u'-' + QString::number(second) + QStringLiteral(".bmp");

@@ -1,5 +1,5 @@
 // The texts of the embedded preview: how the loaded source's name is shown
-// and the command lines of a player run and of a snapshot run.
+// and the command line of a snapshot run (the player's is in player_start.h).
 #pragma once
 
 #include <QString>
@@ -9,9 +9,6 @@ namespace kiru::preview {
 // A name longer than 22 characters as its first 4, "..." and its last 8;
 // shorter names whole.
 QString ShortenName(const QString& name);
-
-// "preview kdv  -ss  N -x 320 -y 240  "source"".
-QString PlayerCommandLine(int startSecond, const QString& source);
 
 // The encoder's still picture of `source` at `second`, written into
 // snapshotDir (ending in "/") as <source file name>-<second>.bmp.

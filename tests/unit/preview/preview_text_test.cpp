@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/command_line.h"
+#include "preview/player_start.h"
 
 namespace {
 
