@@ -19,6 +19,7 @@
 #include "skin/skin_art.h"
 #include "skin/skin_controls.h"
 #include "skin/skin_look.h"
+#include "skin/track_bar.h"
 
 namespace kiru {
 
@@ -63,7 +64,12 @@ TForm1::TForm1(platform::Platform& platform, const WorkingFolders& folders, QWid
   logFrm_ = std::make_unique<TlogFrm>();
 }
 
-TForm1::~TForm1() { SaveDestinationHistory(); }
+TForm1::~TForm1() {
+  // Before the preview panel goes: a player still in it would otherwise be
+  // handed back to the desktop and play on there.
+  EndPlayers();
+  SaveDestinationHistory();
+}
 
 void TForm1::createFrame() {
   suiImagePanel1 = new skin::ImagePanel(this);
@@ -223,7 +229,7 @@ void TForm1::createPreview() {
   pretimeLabel = skin::MakeLabel(suiImagePanel1, "pretimeLabel", QStringLiteral("00:00:00 / 00:00:00"), {600, 336});
   pretimeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(skin::colour::Aqua.name()));
 
-  TrackBar1 = new QSlider(Qt::Horizontal, suiImagePanel1);
+  TrackBar1 = new skin::TrackBar(suiImagePanel1);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
   TrackBar1->setGeometry(536, 360, 233, 20);
   TrackBar1->setRange(0, 100);
@@ -272,6 +278,7 @@ void TForm1::connectHandlers() {
   setUpAdding();
 
   // List editing
+  setUpListEditing();
 
   // Profiles
   setUpProfiles();
@@ -284,6 +291,7 @@ void TForm1::connectHandlers() {
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
   // Preview
+  setUpPreview();
 
   // Per-file edits
   connect(trimBtn, &QAbstractButton::clicked, this, &TForm1::trimBtnClick);
