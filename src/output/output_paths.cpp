@@ -1,5 +1,6 @@
 #include "output/output_paths.h"
 
+#include "jobs/short_text.h"
 #include "platform/file_system.h"
 
 #include <QThread>
@@ -58,6 +59,10 @@ QString JoinOutputPath(const QString& folder, const QString& fileName) {
 QString WithOutputExt(const QString& fileName, const QString& ext) {
   const qsizetype dot = fileName.lastIndexOf(u'.');
   return (dot < 0 ? fileName : fileName.left(dot)) + ext;
+}
+
+bool LeavesRoomForName(const QString& folder, const QString& ext) {
+  return jobs::CharacterCount(JoinOutputPath(folder, u'x' + ext)) <= OutputPathCapacity;
 }
 
 QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }

@@ -65,7 +65,8 @@ void QtDialogs::message(const QString& caption, const QString& text, DialogIcon 
 DialogButton QtDialogs::ask(const QString& caption, const QString& text, DialogIcon icon, DialogButtons buttons,
                             std::optional<QPoint> topLeft) {
   PlacedMessageBox box(QApplication::activeWindow(), topLeft);
-  box.setWindowTitle(caption);
+  // An empty title would show the program's name instead: a blank shows empty.
+  box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
   box.setText(displayText(text));
   box.setTextFormat(Qt::PlainText);
   box.setIcon(qtIcon(icon));

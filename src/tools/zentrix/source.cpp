@@ -10,6 +10,7 @@ extern "C" {
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -58,15 +59,22 @@ int rotationOf(const AVStream* st) {
 
 // Length of a source whose container does not say: the end of the last
 // packet, found by reading the packets (no decoding).
+// A long or slowly read source says how far it got about once a second,
+// so the main window sees that the probe is still at work.
 double measureDuration(AVFormatContext* fc, double startTime) {
   av::PacketPtr pkt = av::makePacket();
   double end = 0;
+  auto nextReport = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (av_read_frame(fc, pkt.get()) >= 0) {
     watchdogBeat();
     const AVStream* st = fc->streams[pkt->stream_index];
     int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
     if (ts != AV_NOPTS_VALUE) end = std::max(end, (ts + std::max<int64_t>(pkt->duration, 0)) * av_q2d(st->time_base));
     av_packet_unref(pkt.get());
+    if (const auto now = std::chrono::steady_clock::now(); now >= nextReport) {
+      say(formatText("Measuring the length: %.0f s read", std::max(0.0, end - startTime)));
+      nextReport = now + std::chrono::seconds(1);
+    }
   }
   avformat_seek_file(fc, -1, INT64_MIN, fc->start_time != AV_NOPTS_VALUE ? fc->start_time : 0, INT64_MAX, 0);
   return std::max(0.0, end - startTime);

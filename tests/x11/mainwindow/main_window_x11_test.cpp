@@ -1,6 +1,9 @@
-// The real main window on an X server: its cut corners reach the screen and
-// its picture buttons follow the mouse.
+// The real main window on an X server: its cut corners reach the screen,
+// its picture buttons follow the mouse, and a drag on its background moves
+// it, with and without a window manager.
 #include <QCursor>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QScreen>
 #include <QtTest>
 
@@ -8,9 +11,61 @@
 #include "fakes/fake_platform.h"
 #include "skin/skin_art.h"
 
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+
 using namespace kiru;
 
 namespace {
+
+// Runs xdotool (which drives the real pointer through XTest) to its end,
+// handling our window's events meanwhile.
+bool XDoTool(const QStringList& arguments) {
+  QProcess tool;
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForStarted(10000)) return false;
+  while (tool.state() != QProcess::NotRunning) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    tool.waitForFinished(20);
+  }
+  return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Presses on the window's background, moves the pointer until the window
+// has started to follow, goes on to `by` from the press, and releases.
+// Returns how far the window moved.
+QPoint DragBackground(QWidget& window, QPoint from, QPoint by) {
+  const QPoint start = window.frameGeometry().topLeft();
+  const QPoint press = window.mapToGlobal(from);
+  XDoTool({"mousemove", QString::number(press.x()), QString::number(press.y()), "mousedown", "1"});
+  // Whoever moves the window (the manager or the window itself) starts on
+  // the first motion it sees after the press.
+  for (int step = 1; step <= 100 && window.frameGeometry().topLeft() == start; ++step) {
+    XDoTool({"mousemove", QString::number(press.x() + step), QString::number(press.y() + step)});
+    QTest::qWait(20);
+  }
+  XDoTool({"mousemove", QString::number(press.x() + by.x()), QString::number(press.y() + by.y())});
+  // The last configure notice may still be on its way.
+  QDeadlineTimer settled(10000);
+  while (window.frameGeometry().topLeft() - start != by && !settled.hasExpired()) QTest::qWait(20);
+  XDoTool({"mouseup", "1"});
+  return window.frameGeometry().topLeft() - start;
+}
+
+// Whether a window manager has taken the window over: it puts WM_STATE on
+// the windows it manages.
+bool ManagedByAWindowManager(QWidget& window) {
+  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int read = XGetWindowProperty(display, static_cast<Window>(window.winId()), wmState, 0, 2, False, wmState,
+                                      &type, &format, &items, &after, &data);
+  if (data) XFree(data);
+  return read == Success && items > 0;
+}
 
 int Distance(QRgb a, QRgb b) {
   return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
@@ -59,6 +114,26 @@ class MainWindowX11Test : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(form.addButton->shownState(), ButtonState::Hover, 10000);
     QCursor::setPos(form.mapToGlobal(QPoint(300, 300)));
     QTRY_COMPARE_WITH_TIMEOUT(form.addButton->shownState(), ButtonState::Normal, 10000);
+  }
+
+  void dragOnTheBackgroundMovesTheWindow() {
+    fakes::FakePlatform fake;
+    TForm1 form(fake.bundle, WorkingFolders{});
+    form.move(40, 30);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // No window manager: the window follows the mouse itself.
+    QCOMPARE(DragBackground(form, QPoint(300, 14), QPoint(120, 70)), QPoint(120, 70));
+
+    // Under a window manager, which moves it on the window's request.
+    QProcess openbox;
+    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY2(openbox.waitForStarted(10000), "openbox could not be started (scripts/setup installs it)");
+    QTRY_VERIFY_WITH_TIMEOUT(ManagedByAWindowManager(form), 20000);
+    const QPoint moved = DragBackground(form, QPoint(300, 14), QPoint(-90, 50));
+    openbox.terminate();
+    openbox.waitForFinished(10000);
+    QCOMPARE(moved, QPoint(-90, 50));
   }
 };
 
