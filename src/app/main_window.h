@@ -42,6 +42,8 @@ class JobRow;
 
 class TlogFrm;
 class TaboutFrm;
+class TCropFrm;
+class TEffectFrm;
 class FrameFollowMouse;
 
 class TForm1 : public QWidget {
@@ -224,6 +226,10 @@ class TForm1 : public QWidget {
   platform::ForeignWindowId PlayerWnd = 0;
 
   // ---- Per-file edits (src/edits) ----
+  void CropBtnClick();
+  void effectBtnClick();
+  TCropFrm* cropFrm() const { return cropFrm_; }
+  TEffectFrm* effectFrm() const { return effectFrm_; }
 
   // ---- Auxiliary windows (src/auxwin) ----
   void AppendLog(const QString& text);
@@ -261,6 +267,8 @@ class TForm1 : public QWidget {
   ToolChannels toolChannels_;
   std::unique_ptr<TlogFrm> logFrm_;
   TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
+  TCropFrm* cropFrm_ = nullptr;    // the same
+  TEffectFrm* effectFrm_ = nullptr;
   // Frame
   void SaveHistoryForExit();
   FrameFollowMouse* followMouse_ = nullptr;  // owned by suiImagePanel1

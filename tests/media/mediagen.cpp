@@ -44,6 +44,8 @@ const char* const Usage =
     "  --interlaced       interlaced coding, top field first, moving box differs per field\n"
     "  --vfr              variable frame rate: frame durations cycle 1, 0.5, 1.5 frame times\n"
     "  --busy             add noise to the picture (for bit rate tests)\n"
+    "  --ramp             instead of the pattern, a luma ramp down the picture: row r of\n"
+    "                     h has luma 40 + 180 * r / (h - 1), the same across (crop tests)\n"
     "  --gop N            key frame interval in frames (default 12)\n"
     "  --help             this text\n";
 
@@ -59,7 +61,7 @@ struct Options {
   int sampleRate = 48000, channels = 2;
   AVRational sar{1, 1};
   int rotate = 0;
-  bool interlaced = false, vfr = false, busy = false;
+  bool interlaced = false, vfr = false, busy = false, ramp = false;
   int gop = 12;
   std::string output;
 };
@@ -125,6 +127,8 @@ Options parseOptions(int argc, char** argv) {
       o.vfr = true;
     } else if (a == "--busy") {
       o.busy = true;
+    } else if (a == "--ramp") {
+      o.ramp = true;
     } else if (a == "--gop") {
       o.gop = std::atoi(value());
     } else if (!a.empty() && a[0] == '-') {
@@ -179,6 +183,10 @@ uint8_t noise() {
 
 void drawPattern(Canvas& c, int frameNo, double movePhase, const Options& o) {
   const int w = c.w, h = c.h;
+  if (o.ramp) {
+    for (int r = 0; r < h; ++r) c.fill(0, r, w, r + 1, uint8_t(RampLuma(r, h) + 0.5), 128, 128);
+    return;
+  }
   c.fill(0, 0, w, h, Grey.y, Grey.u, Grey.v);
   const int barsBottom = int(BarsBottom * h);
   for (int b = 0; b < 8; ++b) c.fill(b * w / 8, 0, (b + 1) * w / 8, barsBottom, Bars[b].y, Bars[b].u, Bars[b].v);
