@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "desktop/window_manager.h"
 #include "fakes/fake_platform.h"
 #include "skin/skin_art.h"
 
@@ -126,13 +127,11 @@ class MainWindowX11Test : public QObject {
     QCOMPARE(DragBackground(form, QPoint(300, 14), QPoint(120, 70)), QPoint(120, 70));
 
     // Under a window manager, which moves it on the window's request.
-    QProcess openbox;
-    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY2(openbox.waitForStarted(10000), "openbox could not be started (scripts/setup installs it)");
+    QString why;
+    const auto manager = test::WindowManager::startOpenbox(&why);
+    QVERIFY2(manager, qPrintable(why));
     QTRY_VERIFY_WITH_TIMEOUT(ManagedByAWindowManager(form), 20000);
     const QPoint moved = DragBackground(form, QPoint(300, 14), QPoint(-90, 50));
-    openbox.terminate();
-    openbox.waitForFinished(10000);
     QCOMPARE(moved, QPoint(-90, 50));
   }
 };
