@@ -69,6 +69,9 @@ DialogButton QtDialogs::ask(const QString& caption, const QString& text, DialogI
   box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
   box.setText(displayText(text));
   box.setTextFormat(Qt::PlainText);
+  // The main window's skin draws its labels light on its dark picture; a box
+  // has the system's light background, so its text takes the system's colour.
+  box.setStyleSheet(QStringLiteral("QLabel { color: palette(window-text); }"));
   box.setIcon(qtIcon(icon));
   QMessageBox::StandardButtons standard;
   for (const ButtonPair& pair : ButtonPairs)
