@@ -97,7 +97,9 @@ void TForm1::minBtnClick() { showMinimized(); }
 
 void TForm1::closeBtnClick() {
   platform::Processes& processes = platform().processes;
-  if (!JobDone) {
+  // A tool that has reported its end may still be writing the file's last part.
+  const bool toolRuns = !JobDone || IsConverting();
+  if (toolRuns) {
     const platform::DialogButton answer =
         platform().dialogs.confirm(QStringLiteral("Confirm"), CloseWhileConvertingText,
                                    platform::DialogButton::Yes | platform::DialogButton::No, NoticePosition());
@@ -105,7 +107,7 @@ void TForm1::closeBtnClick() {
   }
   // The history goes first: nothing that follows may lose it.
   SaveHistoryForExit();
-  if (!JobDone) KillProcessesByName(processes, ToolName(tools::EncoderName));
+  if (toolRuns) KillProcessesByName(processes, ToolName(tools::EncoderName));
   // No further job and no after-done action may start as the program ends.
   StopBatchForClose();
   if (PlayerWnd != 0) platform().foreignWindows.sendKey(PlayerWnd, tools::PlayerQuitKey);

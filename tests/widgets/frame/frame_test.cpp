@@ -172,6 +172,10 @@ class FrameTest : public QObject {
       checked = true;
       QVERIFY(!Form().startButton->isEnabled());
       QVERIFY(Form().IsConverting());
+      // The file is not finished yet: closing asks first.
+      Fake().dialogs.answers.push_back(DialogButton::No);
+      Form().closeBtnClick();
+      QCOMPARE(Fake().dialogs.calls.size(), size_t(1));
       Fake().processes.finish(Fake().processes.starts.at(0).pid);
     });
     Form().startButtonClick();
