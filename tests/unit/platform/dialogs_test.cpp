@@ -76,7 +76,7 @@ TEST(QtDialogs, EmptyCaptionShowsEmptyNotTheProgramName) {
   QtDialogs dialogs;
   SeenBox seen;
   answerNextBox(seen, QMessageBox::Ok);
-  dialogs.message(QString(), QStringLiteral(" Help file is constructing !"));
+  dialogs.message(QString(), QStringLiteral(" Help file is constructing !"), DialogIcon::None);
   EXPECT_FALSE(seen.title.isEmpty());  // an empty one gets the program's name
   EXPECT_TRUE(seen.title.trimmed().isEmpty());
 }

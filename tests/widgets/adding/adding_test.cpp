@@ -2,6 +2,7 @@
 // encoder's probe scripted on the fake platform.
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
