@@ -68,8 +68,10 @@ class BatchTest : public QObject {
     statusLog_.clear();
     barLog_.clear();
     connect(form_->listview, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-      if (column == kiru::jobs::ColStatus) {
-        statusLog_[item->text(kiru::jobs::ColSource)] << item->text(column);
+      // A row's other data (its hint) changing is not a new status.
+      QStringList& shown = statusLog_[item->text(kiru::jobs::ColSource)];
+      if (column == kiru::jobs::ColStatus && (shown.isEmpty() || shown.last() != item->text(column))) {
+        shown << item->text(column);
       }
     });
     connect(form_->ProgressBar1, &QProgressBar::valueChanged, this, [this](int v) { barLog_ << v; });
