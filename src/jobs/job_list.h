@@ -24,7 +24,6 @@ class JobRow : public QTreeWidgetItem {
   void setStatus(const QString& status) { setText(ColStatus, status); }
   // The hint shown over the whole row (why a job failed); empty: none.
   void setHint(const QString& hint) {
-    if (hint == this->hint()) return;  // each column's change is a signal of the list
     for (int column = 0; column < columnCount(); ++column) setToolTip(column, hint);
   }
   QString hint() const { return toolTip(ColSource); }
