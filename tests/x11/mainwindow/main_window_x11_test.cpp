@@ -32,25 +32,35 @@ bool XDoTool(const QStringList& arguments) {
   return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
+// Where the window's top left corner really is on the screen.
+QPoint ScreenPosition(QWidget& window) {
+  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, static_cast<Window>(window.winId()), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
 // Presses on the window's background, moves the pointer until the window
 // has started to follow, goes on to `by` from the press, and releases.
 // Returns how far the window moved.
 QPoint DragBackground(QWidget& window, QPoint from, QPoint by) {
-  const QPoint start = window.frameGeometry().topLeft();
+  // Measured on the server: the toolkit may hear of a manager's moves late.
+  const QPoint start = ScreenPosition(window);
   const QPoint press = window.mapToGlobal(from);
   XDoTool({"mousemove", QString::number(press.x()), QString::number(press.y()), "mousedown", "1"});
   // Whoever moves the window (the manager or the window itself) starts on
   // the first motion it sees after the press.
-  for (int step = 1; step <= 100 && window.frameGeometry().topLeft() == start; ++step) {
+  for (int step = 1; step <= 100 && ScreenPosition(window) == start; ++step) {
     XDoTool({"mousemove", QString::number(press.x() + step), QString::number(press.y() + step)});
     QTest::qWait(20);
   }
   XDoTool({"mousemove", QString::number(press.x() + by.x()), QString::number(press.y() + by.y())});
   // The last configure notice may still be on its way.
   QDeadlineTimer settled(10000);
-  while (window.frameGeometry().topLeft() - start != by && !settled.hasExpired()) QTest::qWait(20);
+  while (ScreenPosition(window) - start != by && !settled.hasExpired()) QTest::qWait(20);
   XDoTool({"mouseup", "1"});
-  return window.frameGeometry().topLeft() - start;
+  return ScreenPosition(window) - start;
 }
 
 // Whether a window manager has taken the window over: it puts WM_STATE on
@@ -131,8 +141,13 @@ class MainWindowX11Test : public QObject {
     const auto manager = test::WindowManager::startOpenbox(&why);
     QVERIFY2(manager, qPrintable(why));
     QTRY_VERIFY_WITH_TIMEOUT(ManagedByAWindowManager(form), 20000);
+    // Taking the window over moves it into the manager's frame: press where
+    // it is now, not where it was.
+    QTRY_COMPARE_WITH_TIMEOUT(form.mapToGlobal(QPoint(0, 0)), ScreenPosition(form), 20000);
     const QPoint moved = DragBackground(form, QPoint(300, 14), QPoint(-90, 50));
     QCOMPARE(moved, QPoint(-90, 50));
+    // The window knows where it went, so its boxes stand at their places.
+    QTRY_COMPARE_WITH_TIMEOUT(form.mapToGlobal(QPoint(0, 0)), ScreenPosition(form), 10000);
   }
 };
 
