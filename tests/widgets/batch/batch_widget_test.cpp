@@ -43,10 +43,12 @@ class BatchTest : public QObject {
   std::unique_ptr<kiru::TForm1> form_;
   // Every text that a row's "Status" showed, in order, per source name.
   QMap<QString, QStringList> statusLog_;
+  QMap<QString, QString> lastStatus_;
   QList<int> barLog_;
 
   JobRow* AddRow(const QString& name, const QString& status = QStringLiteral("ready"),
                  const QString& clipLength = QStringLiteral("00:01:30")) {
+    lastStatus_[name + ".avi"] = status;
     return form_->listview->addRow({name + ".avi", "1 MB", clipLength, name + ".mp4", status}, Job(name, clipLength));
   }
   QString Status(int row) const { return form_->listview->row(row)->status(); }
@@ -66,12 +68,14 @@ class BatchTest : public QObject {
     folders.appDir = "/nowhere/app";  // no skin files: the Start picture stays
     form_ = std::make_unique<kiru::TForm1>(fake_->bundle, folders);
     statusLog_.clear();
+    lastStatus_.clear();
     barLog_.clear();
     connect(form_->listview, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
       // A row's other data (its hint) changing is not a new status.
-      QStringList& shown = statusLog_[item->text(kiru::jobs::ColSource)];
-      if (column == kiru::jobs::ColStatus && (shown.isEmpty() || shown.last() != item->text(column))) {
-        shown << item->text(column);
+      QString& last = lastStatus_[item->text(kiru::jobs::ColSource)];
+      if (column == kiru::jobs::ColStatus && last != item->text(column)) {
+        last = item->text(column);
+        statusLog_[item->text(kiru::jobs::ColSource)] << last;
       }
     });
     connect(form_->ProgressBar1, &QProgressBar::valueChanged, this, [this](int v) { barLog_ << v; });
