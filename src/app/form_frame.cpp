@@ -110,7 +110,7 @@ void TForm1::closeBtnClick() {
   if (toolRuns) KillProcessesByName(processes, ToolName(tools::EncoderName));
   // No further job and no after-done action may start as the program ends.
   StopBatchForClose();
-  if (PlayerWnd != 0) platform().foreignWindows.sendKey(PlayerWnd, tools::PlayerQuitKey);
+  SendPlayerKey(tools::PlayerQuitKey);
   KillProcessesByName(processes, ToolName(tools::EncoderName));
   KillProcessesByName(processes, ToolName(tools::PlayerName));
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);
@@ -133,9 +133,10 @@ void TForm1::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   SaveHistoryForExit();
-  platform::Processes& processes = platform().processes;
-  KillProcessesByName(processes, ToolName(tools::PlayerName));
-  KillProcessesByName(processes, ToolName(tools::EncoderName));
+  // Before the preview panel goes: a player still in it would otherwise be
+  // handed back to the desktop and play on there.
+  EndPlayers();
+  KillProcessesByName(platform().processes, ToolName(tools::EncoderName));
   platform().power.setSleepListener({});
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);
   platform().power.releaseLock(platform::PowerLock::SleepDelay);

@@ -19,6 +19,7 @@
 #include "skin/skin_art.h"
 #include "skin/skin_controls.h"
 #include "skin/skin_look.h"
+#include "skin/track_bar.h"
 
 namespace kiru {
 
@@ -223,7 +224,7 @@ void TForm1::createPreview() {
   pretimeLabel = skin::MakeLabel(suiImagePanel1, "pretimeLabel", QStringLiteral("00:00:00 / 00:00:00"), {600, 336});
   pretimeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(skin::colour::Aqua.name()));
 
-  TrackBar1 = new QSlider(Qt::Horizontal, suiImagePanel1);
+  TrackBar1 = new skin::TrackBar(suiImagePanel1);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
   TrackBar1->setGeometry(536, 360, 233, 20);
   TrackBar1->setRange(0, 100);
@@ -271,6 +272,7 @@ void TForm1::connectHandlers() {
   setUpAdding();
 
   // List editing
+  setUpListEditing();
 
   // Profiles
   setUpProfiles();
@@ -283,6 +285,7 @@ void TForm1::connectHandlers() {
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
   // Preview
+  setUpPreview();
 
   // Per-file edits
   connect(trimBtn, &QAbstractButton::clicked, this, &TForm1::trimBtnClick);

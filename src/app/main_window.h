@@ -20,13 +20,13 @@
 #include "platform/processes.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
+#include "skin/track_bar.h"
 
 class QComboBox;
 class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QSlider;
 class QTimer;
 class QUrl;
 
@@ -104,7 +104,7 @@ class TForm1 : public QWidget {
   QLabel* videoNamelabel;
   QLabel* pretimeLabel;
   QLabel* moveEdit;
-  QSlider* TrackBar1;
+  skin::TrackBar* TrackBar1;
   skin::PictureButton* previewBtn;
   skin::PictureButton* pauseBtn;
   skin::PictureButton* stopBtn;
@@ -165,6 +165,18 @@ class TForm1 : public QWidget {
   QPoint NoticePosition() const;
 
   // ---- List editing (src/jobs) ----
+  void listviewMouseDown(int x, int y);
+  void listEditChange();
+  void listEditKeyPress(QChar key);
+  void listEditExit();
+  // Moves one row by one place, with its selection, texts and record.
+  void MoveRow(jobs::JobRow* row, bool up, bool focus);
+  void mUpBtnClick();
+  void mDownBtnClick();
+  void delBtnClick();
+  void clearBtnClick();
+  // The row the last press on the list hit; the editor edits its name.
+  jobs::JobRow* EditedRow = nullptr;
 
   // ---- Profiles (src/profiles) ----
   // ConfigIni for the built-in positions, UserProfileIni above them.
@@ -223,8 +235,30 @@ class TForm1 : public QWidget {
 
  public:
   // ---- Preview (src/preview) ----
-  // The player tool's window shown in the preview; 0 when there is none.
+  void previewBtnClick();
+  void pauseBtnClick();
+  void stopBtnClick();
+  void TrackBar1Change();
+  void TrackBar1MouseDown();
+  void TrackBar1MouseMove(int x);
+  void TrackBar1MouseUp();
+  void snapshotBtnClick();
+  void shotDirButtonClick();
+  void PreviewTick();
+  // Loads a job's source without playing it.
+  void LoadPreviewSource(const jobs::TStartRecord& job);
+  // Forgets the source and quits any player.
+  void ClearPreview();
   platform::ForeignWindowId PlayerWnd = 0;
+  platform::ProcessId PlayerProcess = 0;
+  std::int32_t PlayPosition = 0;
+  std::int32_t PreviewDuration = 0;
+  QString PreviewDurationText;
+  QString PreviewSource;
+  // The one-second clock; it runs on the GUI thread, so a tick's work falls
+  // between two events like any handler's.
+  QTimer* PreviewTimer = nullptr;
+  QString SnapshotDir;
 
   // ---- Per-file edits (src/edits/form_edits.cpp) ----
   // Each opens its dialog for the current job; the job changes only on OK.
@@ -264,6 +298,23 @@ class TForm1 : public QWidget {
   void RejectSource(const QString& shown);
   void setUpProfiles();
   void setUpDestination();
+  void setUpListEditing();
+  void setUpPreview();
+  // Play or Pause on top, with the states of Play, Pause and Stop.
+  void ShowPlayerButtons(bool playing);
+  void StartPlayer();
+  void SendPlayerKey(int key);
+  // Ends every player tool process by name.
+  void EndPlayers();
+  // The player is no longer ours to drive: its process is left to end (the
+  // process service reaps it) and its window is forgotten.
+  void ForgetPlayer();
+  void HideListEditor();
+  // Start, Trim, Crop and Effect off and the list hidden: nothing to work on.
+  void DisableEmptyListActions();
+  // videoNamelabel's text when no source is shown.
+  void ShowNoSourceName();
+  bool listEditOpen_ = false;
   void RefuseDestination();
 
   platform::Platform& platform_;

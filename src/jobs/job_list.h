@@ -52,6 +52,19 @@ class JobListView : public QTreeWidget {
 
   // Widths of the columns that fit their content, after rows changed.
   void fitColumns();
+
+  // Moves a row to another place in the list; the row itself travels, with
+  // its texts, record and selection.
+  void moveRow(int from, int to);
+
+ signals:
+  // A mouse button went down over the list, at x, y of its viewport, after
+  // the list made its own selection; a double click counts as a second press.
+  void mousePressed(int x, int y);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 }  // namespace kiru::jobs
