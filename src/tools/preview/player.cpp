@@ -59,8 +59,10 @@ int Player::run() {
     if (SDL_WaitEventTimeout(&event, millisecondsToWait())) {
       do {
         if (!handle(event)) {
-          // Gone from the screen (and the adopting panel) before the teardown.
+          // Gone from the screen (and the adopting panel) at once; the
+          // threads and the sound device end before the process does.
           SDL_HideWindow(window_.window());
+          stopPipeline();
           return 0;
         }
       } while (SDL_PollEvent(&event));
