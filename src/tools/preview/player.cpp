@@ -129,8 +129,9 @@ void Player::startPipeline() {
 void Player::stopPipeline() {
   if (buffer_) buffer_->abort();
   if (frames_) frames_->abort();
-  audio_.reset();
+  // The picture thread reads the sound's clock: it stops first.
   video_.reset();
+  audio_.reset();
   input_.reset();
 }
 
