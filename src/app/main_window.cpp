@@ -64,12 +64,7 @@ TForm1::TForm1(platform::Platform& platform, const WorkingFolders& folders, QWid
   logFrm_ = std::make_unique<TlogFrm>();
 }
 
-TForm1::~TForm1() {
-  // Before the preview panel goes: a player still in it would otherwise be
-  // handed back to the desktop and play on there.
-  EndPlayers();
-  SaveDestinationHistory();
-}
+TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::createFrame() {
   suiImagePanel1 = new skin::ImagePanel(this);
@@ -269,8 +264,7 @@ void TForm1::shapeWindow() {
 
 void TForm1::connectHandlers() {
   // Frame
-  connect(minBtn, &QAbstractButton::clicked, this, &TForm1::minBtnClick);
-  connect(closeBtn, &QAbstractButton::clicked, this, &TForm1::closeBtnClick);
+  setUpFrame();
 
   // Job list
 
@@ -303,11 +297,5 @@ void TForm1::connectHandlers() {
   connect(helpBtn, &QAbstractButton::clicked, this, &TForm1::helpBtnClick);
   connect(aboutBtn, &QAbstractButton::clicked, this, &TForm1::aboutBtnClick);
 }
-
-// Minimise and close; the guarded close that ends the tools comes with the
-// frame's system guards.
-void TForm1::minBtnClick() { showMinimized(); }
-
-void TForm1::closeBtnClick() { close(); }
 
 }  // namespace kiru

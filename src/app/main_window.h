@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTimer;
+class QUrl;
 
 namespace kiru {
 
@@ -46,6 +47,7 @@ class TCropFrm;
 class TEffectFrm;
 class TSettingFrm;
 class TsaveasFrm;
+class FrameFollowMouse;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -116,9 +118,31 @@ class TForm1 : public QWidget {
   const WorkingFolders& folders() const { return folders_; }
   const ToolChannels& toolChannels() const { return toolChannels_; }
 
-  // ---- Frame (src/app) ----
+  // ---- Frame and system guards (src/app/form_frame.cpp) ----
+  // A press on the background: the window manager moves the window, or
+  // without one the window follows the mouse until the button is released.
+  void suiImagePanel1MouseDown(QPoint pressedAt);
   void minBtnClick();
+  // Asks first while a job's tool runs; then ends the player, the tools and
+  // the batch, and the program.
   void closeBtnClick();
+  // As the window goes away: history saved, tools ended, locks given back.
+  void FormDestroy();
+  // A job's tool runs: Start is disabled and the list holds rows.
+  bool IsConverting() const;
+  // While converting, the system may neither sleep nor power off; otherwise
+  // a coming sleep waits for PrepareForSleep. Called wherever
+  // IsConverting may have changed.
+  void UpdateSystemGuards();
+  // The system is about to sleep (true) or has woken up (false).
+  void PrepareForSleep(bool goingToSleep);
+  // A sleep that reached the window: allowed (the preview stops) unless a
+  // conversion runs, which the user is then shown.
+  bool PowerBroadcastGuard();
+  // Log-off or shutdown asked through the session manager: allowed (the
+  // preview stops) unless a conversion runs. mayInteract asks the session
+  // manager whether a box may be shown.
+  bool EndSessionGuard(const std::function<bool()>& mayInteract);
 
   // ---- Job list (src/jobs) ----
   // The first selected job for the single-job dialogs; a one-row list
@@ -133,8 +157,12 @@ class TForm1 : public QWidget {
   // Probes one file with the encoder tool and, when it is accepted, appends
   // its row and job; profileIni holds the profile shown in profileBox.
   void AddSource(const QString& file, const QString& profileIni);
-  // Files and folders dropped on the list or its panel, in drop order.
-  void AddDroppedFiles(const QStringList& paths);
+  // Files and folders dropped on the list or its panel, in drop order;
+  // remote items where the desktop has mounted them.
+  void AddDroppedFiles(const QList<QUrl>& items);
+  // addOne(0) to addOne(count - 1), saying in progressEdit how far it got
+  // when there are several.
+  void AddWithProgress(qsizetype count, const std::function<void(qsizetype)>& addOne);
   // Where the probe's rejection notice and the confirmation boxes stand.
   QPoint NoticePosition() const;
 
@@ -177,6 +205,9 @@ class TForm1 : public QWidget {
   void RetargetSelectedJobs();
   // The absolute folder the field's text names (relative texts under UserDir).
   QString DestinationFolder() const;
+  // Whether outputs fit in the folder a destination text names without
+  // their paths being cut (see output::LeavesRoomForName).
+  bool DestinationHasRoom(const QString& text) const;
   void pathdirKeyPress();  // Enter
   void pathdirKeyUp(int key);
   void pathdirExit();
@@ -260,6 +291,9 @@ class TForm1 : public QWidget {
   TlogFrm* logFrm() const { return logFrm_.get(); }
   TaboutFrm* aboutFrm() const { return aboutFrm_; }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void createFrame();
   void createToolButtons();
@@ -271,7 +305,10 @@ class TForm1 : public QWidget {
   // Connects each control's signals to its handler; every subsystem has its
   // block in main_window.cpp.
   void connectHandlers();
+  void setUpFrame();
   void setUpAdding();
+  // The probe's rejection notice for a source, shown as its full path.
+  void RejectSource(const QString& shown);
   void setUpProfiles();
   void setUpDestination();
   void setUpListEditing();
@@ -303,6 +340,13 @@ class TForm1 : public QWidget {
   TEffectFrm* effectFrm_ = nullptr;
   TSettingFrm* settingFrm_ = nullptr;
   TsaveasFrm* saveasFrm_ = nullptr;  // made at start-up, owned as our child
+  // Frame
+  void SaveHistoryForExit();
+  FrameFollowMouse* followMouse_ = nullptr;  // owned by suiImagePanel1
+  bool closing_ = false;                     // the close button has decided
+  bool historySaved_ = false;
+  bool destroyed_ = false;  // FormDestroy has run
+  bool asleep_ = false;     // between PrepareForSleep(true) and (false)
 };
 
 }  // namespace kiru

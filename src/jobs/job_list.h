@@ -22,6 +22,11 @@ class JobRow : public QTreeWidgetItem {
   void setSubItem(int index, const QString& value) { setText(ColFileSize + index, value); }
   QString status() const { return text(ColStatus); }
   void setStatus(const QString& status) { setText(ColStatus, status); }
+  // The hint shown over the whole row (why a job failed); empty: none.
+  void setHint(const QString& hint) {
+    for (int column = 0; column < columnCount(); ++column) setToolTip(column, hint);
+  }
+  QString hint() const { return toolTip(ColSource); }
 };
 
 class JobListView : public QTreeWidget {

@@ -58,6 +58,10 @@ QString WithOutputExt(const QString& fileName, const QString& ext) {
   return (dot < 0 ? fileName : fileName.left(dot)) + ext;
 }
 
+bool LeavesRoomForName(const QString& folder, const QString& ext) {
+  return jobs::CharacterCount(JoinOutputPath(folder, u'x' + ext)) <= OutputPathCapacity;
+}
+
 QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 QString FitOutputPath(const QString& path) {

@@ -63,6 +63,15 @@ TEST(OutputPaths, LongPathsKeepTheirExtension) {
   EXPECT_EQ(FitOutputPath(folder + longName), fitted);
 }
 
+TEST(OutputPaths, FolderMustLeaveRoomForAName) {
+  const QString folder = QStringLiteral("/") + QString(248, u'f');  // 249 characters
+  EXPECT_TRUE(LeavesRoomForName(folder, ".mp4"));                   // 249 + "/x.mp4" = 255
+  EXPECT_FALSE(LeavesRoomForName(folder + u'f', ".mp4"));
+  EXPECT_FALSE(LeavesRoomForName(folder, ".mpeg"));
+  // Characters as the user counts them: one emoji is one.
+  EXPECT_TRUE(LeavesRoomForName(QStringLiteral("/") + QString(247, u'f') + QStringLiteral("\U0001F600"), ".mp4"));
+}
+
 TEST(OutputPaths, CapacityCountsCharactersOutsideTheBasicPlane) {
   // Each of these is one character but two UTF-16 units: the path holds
   // 255 characters and about 310 units, so it fits as it is. The long

@@ -124,7 +124,8 @@ class AddingX11Test : public QObject {
       notes.write("not a video at all\n");
     }
     fakes_.dialogs.calls.clear();
-    form_->AddDroppedFiles({quoted, big, text, dir_.filePath(QStringLiteral("src"))});
+    form_->AddDroppedFiles({QUrl::fromLocalFile(quoted), QUrl::fromLocalFile(big), QUrl::fromLocalFile(text),
+                            QUrl::fromLocalFile(dir_.filePath(QStringLiteral("src")))});
 
     const jobs::JobRow* quotedRow = rowOf(QStringLiteral("say \"cheese\" \\.mp4"));
     QVERIFY(quotedRow);
