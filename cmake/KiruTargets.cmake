@@ -78,9 +78,12 @@ function(kiru_qtest name)
 endfunction()
 
 # Test that needs a real X server: run under its own Xvfb (xvfb-run -a).
-# FRAMEWORK is gtest (default) or qtest.
+# FRAMEWORK is gtest (default) or qtest. ALSO_UNDER_OPENBOX registers a
+# second run, <name>_openbox, in which the test starts openbox itself
+# (tests/desktop/window_manager.h); ONLY_UNDER_OPENBOX registers just that.
 function(kiru_x11_test name)
-  cmake_parse_arguments(T "" "TIMEOUT;FRAMEWORK;LABEL" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "ALSO_UNDER_OPENBOX;ONLY_UNDER_OPENBOX" "TIMEOUT;FRAMEWORK;LABEL" "SOURCES;LIBS;DEPENDS"
+                        ${ARGN})
   if(T_FRAMEWORK STREQUAL "qtest")
     set(fw Qt6::Test)
   else()
@@ -90,14 +93,36 @@ function(kiru_x11_test name)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
-           $<TARGET_FILE:${name}>)
+  if(T_ALSO_UNDER_OPENBOX OR T_ONLY_UNDER_OPENBOX)
+    target_link_libraries(${name} PRIVATE kiru_test_desktop)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
   if(NOT T_LABEL)
     set(T_LABEL x11)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  set(runs)
+  if(NOT T_ONLY_UNDER_OPENBOX)
+    list(APPEND runs "${name}|")
+  endif()
+  if(T_ALSO_UNDER_OPENBOX OR T_ONLY_UNDER_OPENBOX)
+    list(APPEND runs "${name}_openbox|KIRU_TEST_WINDOW_MANAGER=openbox")
+  endif()
+  foreach(run IN LISTS runs)
+    string(REPLACE "|" ";" parts "${run}")
+    list(GET parts 0 test)
+    list(LENGTH parts count)
+    set(env "QT_QPA_PLATFORM=xcb")
+    if(count GREATER 1)
+      list(GET parts 1 extra)
+      if(extra)
+        list(APPEND env "${extra}")
+      endif()
+    endif()
+    add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
+             $<TARGET_FILE:${name}>)
+    set_tests_properties(${test} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "${env}")
+  endforeach()
 endfunction()

@@ -286,6 +286,8 @@ void TForm1::connectHandlers() {
   // Preview
 
   // Per-file edits
+  connect(CropBtn, &QAbstractButton::clicked, this, &TForm1::CropBtnClick);
+  connect(effectBtn, &QAbstractButton::clicked, this, &TForm1::effectBtnClick);
 
   // Auxiliary windows
   connect(logBtn, &QAbstractButton::clicked, this, &TForm1::logBtnClick);

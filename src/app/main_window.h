@@ -40,6 +40,8 @@ class JobRow;
 
 class TlogFrm;
 class TaboutFrm;
+class TCropFrm;
+class TEffectFrm;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -190,6 +192,10 @@ class TForm1 : public QWidget {
   // ---- Preview (src/preview) ----
 
   // ---- Per-file edits (src/edits) ----
+  void CropBtnClick();
+  void effectBtnClick();
+  TCropFrm* cropFrm() const { return cropFrm_; }
+  TEffectFrm* effectFrm() const { return effectFrm_; }
 
   // ---- Auxiliary windows (src/auxwin) ----
   void AppendLog(const QString& text);
@@ -221,6 +227,8 @@ class TForm1 : public QWidget {
   ToolChannels toolChannels_;
   std::unique_ptr<TlogFrm> logFrm_;
   TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
+  TCropFrm* cropFrm_ = nullptr;    // the same
+  TEffectFrm* effectFrm_ = nullptr;
 };
 
 }  // namespace kiru

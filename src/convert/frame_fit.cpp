@@ -90,8 +90,11 @@ FrameFit FitFrame(const QString& videoSize, int32_t sourceWidth, int32_t sourceH
     }
   }
 
-  const auto w = ReadDecimal(fit.widthText);
-  const auto h = ReadDecimal(fit.heightText);
+  // The texts may reach the command line as they stand, where a blank would
+  // split the size option into words: only bare digits make a size.
+  const auto side = [](const QString& text) { return text == text.trimmed() ? ReadDecimal(text) : std::nullopt; };
+  const auto w = side(fit.widthText);
+  const auto h = side(fit.heightText);
   fit.usable = w && h && *w > 0 && *h > 0;
   if (!fit.usable) {
     return fit;

@@ -12,8 +12,9 @@ struct FrameFit {
   QString options;     // "  -padtop ..  -s W*H", possibly empty
   QString widthText;   // the frame's width and height texts as the size
   QString heightText;  // option left them, for the xvid aspect option
-  // Both texts were whole numbers above zero; otherwise no size, pad or
-  // aspect option is passed and the tool keeps the source's own frame.
+  // Both texts were whole numbers above zero written as bare digits;
+  // otherwise no size, pad or aspect option is passed and the tool keeps the
+  // source's own frame.
   bool usable = false;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -154,6 +155,74 @@ Window clientOf(Display* display, Window frame, Atom wmState) {
   return frame;
 }
 
+// How long a window manager gets to take a newly shown window, or to let go
+// of a withdrawn one, and how often adopting a window is tried in all.
+constexpr auto WindowManagerPatience = std::chrono::milliseconds(2000);
+constexpr auto WindowManagerPoll = std::chrono::milliseconds(2);
+constexpr int AdoptionAttempts = 3;
+
+// True while some client holds the root window's substructure redirection,
+// which only a window manager does.
+bool windowManagerRunning(Display* display) {
+  XWindowAttributes root{};
+  return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+         (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// Where a top-level window stands with the window manager: managed (its
+// WM_STATE says normal or iconic), free (no such state and a child of the
+// root again), or in between while the manager is still at work on it.
+enum class Standing { Gone, Managed, Free, InBetween };
+
+Standing standingOf(Display* display, Window window) {
+  ErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes) || trap.failed()) return Standing::Gone;
+  const Atom wmState = atom(display, "WM_STATE");
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = WithdrawnState;
+  if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after, &data) ==
+          Success &&
+      type == wmState && format == 32 && count >= 1 && data) {
+    state = reinterpret_cast<const long*>(data)[0];
+  }
+  XOwned<unsigned char> owned(data);
+  if (state == NormalState || state == IconicState) return Standing::Managed;
+  return parentOf(display, window) == DefaultRootWindow(display) ? Standing::Free : Standing::InBetween;
+}
+
+// Polls until `wanted` holds of the window's standing (or it is gone), for
+// at most the manager's patience; round trips only, so nothing is missed.
+bool waitForStanding(Display* display, Window window, const std::function<bool(Standing)>& wanted) {
+  const auto until = std::chrono::steady_clock::now() + WindowManagerPatience;
+  for (;;) {
+    const Standing now = standingOf(display, window);
+    if (now == Standing::Gone) return false;
+    if (wanted(now)) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(WindowManagerPoll);
+  }
+}
+
+// Withdraws the window and waits until a window manager has let go of it.
+// A manager that is handed a withdrawn window too early finishes un-managing
+// it after we re-parented it and puts it back on the root, so a window it
+// has not taken yet (its map request still queued) is first left to it.
+bool takeFromWindowManager(Display* display, Window window) {
+  const bool managed = windowManagerRunning(display);
+  if (managed) waitForStanding(display, window, [](Standing s) { return s == Standing::Managed; });
+  {
+    ErrorTrap trap(display);
+    XWithdrawWindow(display, window, DefaultScreen(display));
+    if (trap.failed()) return false;
+  }
+  if (!managed) return true;
+  return waitForStanding(display, window, [](Standing s) { return s == Standing::Free; });
+}
+
 // Size of the panel in the display's pixels.
 std::pair<unsigned, unsigned> devicePixels(const QWidget& panel) {
   const qreal ratio = panel.devicePixelRatioF();
@@ -238,6 +307,13 @@ AdoptionKeeper* keeperOf(Window window) {
   return nullptr;
 }
 
+// A keeper whose window is gone (its player quit) has nothing left to keep.
+void dropKeepersOfGoneWindows(Display* display) {
+  for (const auto& keeper : keepers()) {
+    if (keeper && standingOf(display, keeper->window()) == Standing::Gone) delete keeper.data();
+  }
+}
+
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
 };
@@ -273,6 +349,7 @@ bool X11ForeignWindows::adopt(ForeignWindowId id, QWidget& panel) {
   if (!display_ || !id) return false;
   Display* display = display_.get();
   const auto window = static_cast<Window>(id);
+  dropKeepersOfGoneWindows(display);
   if (AdoptionKeeper* old = keeperOf(window)) {
     old->handBack();
     delete old;
@@ -280,12 +357,12 @@ bool X11ForeignWindows::adopt(ForeignWindowId id, QWidget& panel) {
   panel.setAttribute(Qt::WA_NativeWindow);
   const auto holder = static_cast<Window>(panel.winId());
   const auto [w, h] = devicePixels(panel);
-  {
+  for (int attempt = 1; attempt <= AdoptionAttempts; ++attempt) {
+    if (!takeFromWindowManager(display, window)) {
+      if (standingOf(display, window) == Standing::Gone) return false;
+      continue;
+    }
     ErrorTrap trap(display);
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes)) return false;
-    // Out of a window manager's hands first, so it does not fight over it.
-    XWithdrawWindow(display, window, XScreenNumberOfScreen(attributes.screen));
     // Should our program end first, the server hands the window back
     // instead of destroying it with the panel.
     XAddToSaveSet(display, window);
@@ -293,9 +370,12 @@ bool X11ForeignWindows::adopt(ForeignWindowId id, QWidget& panel) {
     XMoveResizeWindow(display, window, 0, 0, w, h);
     XMapRaised(display, window);
     if (trap.failed()) return false;
+    if (parentOf(display, window) == holder) {
+      keepers().emplace_back(new AdoptionKeeper(display_, window, panel));
+      return true;
+    }
   }
-  keepers().emplace_back(new AdoptionKeeper(display_, window, panel));
-  return true;
+  return false;
 }
 
 void X11ForeignWindows::release(ForeignWindowId id) {

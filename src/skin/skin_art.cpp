@@ -356,6 +356,8 @@ QPixmap AppIcon(int size) {
   return pixmap;
 }
 
+void PaintDialogBody(QPainter& p, const QRect& body) { p.fillRect(body, Vertical(body, colour::Panel, colour::Deep)); }
+
 void PaintDialogFrame(QPainter& p, QSize size, const QString& caption, bool withIcon) {
   p.save();
   const QRectF title(0, 0, size.width(), DialogTitleHeight);

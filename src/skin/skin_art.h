@@ -69,6 +69,8 @@ QPixmap AppIcon(int size);
 // Title bar and border of a skinned dialog frame of the given outer size.
 inline constexpr int DialogTitleHeight = 23;
 void PaintDialogFrame(QPainter& painter, QSize size, const QString& caption, bool withIcon);
+// The dark body behind a skinned dialog's controls.
+void PaintDialogBody(QPainter& painter, const QRect& body);
 
 // File names of the Start button's pictures in the skin folder.
 inline constexpr const char* StartConvertingFile = "start-e.bmp";

@@ -1,5 +1,7 @@
 #include "skin/skin_form.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -36,7 +38,20 @@ void SkinForm::placeOver(const QWidget& main) {
 
 void SkinForm::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (client_) PaintDialogBody(p, client_->geometry());
   PaintDialogFrame(p, size(), caption_, withIcon_);
+}
+
+void SkinForm::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+    QAbstractButton* button = focused && isAncestorOf(focused) ? focused : defaultButton_;
+    if (button && button->isVisible() && button->isEnabled()) {
+      button->click();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void SkinForm::resizeEvent(QResizeEvent* event) {

@@ -2,11 +2,14 @@
 // own title bar (caption, optional application icon, close button) and a thin
 // border, and moves when its title bar is dragged. The client area begins
 // right below the title bar, DialogTitleHeight pixels from the top: a dialog
-// made with a client size puts its controls on client() in client coordinates.
+// made with a client size puts its controls on client() in client coordinates,
+// on the skin's dark body.
 #pragma once
 
 #include <QDialog>
 #include <QPoint>
+
+class QAbstractButton;
 
 namespace kiru::skin {
 
@@ -28,8 +31,14 @@ class SkinForm : public QDialog {
   // The area below the title bar; null for a form made without a client size.
   QWidget* client() const { return client_; }
 
+  // The button that Enter presses, unless the focus is on another button,
+  // which Enter then presses instead.
+  void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+  QAbstractButton* defaultButton() const { return defaultButton_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -40,6 +49,7 @@ class SkinForm : public QDialog {
   bool withIcon_;
   PictureButton* closeButton_;
   QWidget* client_ = nullptr;
+  QAbstractButton* defaultButton_ = nullptr;
   // Where the title bar was grabbed, when the window manager can't move us.
   QPoint dragOffset_;
   bool dragging_ = false;

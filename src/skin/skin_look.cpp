@@ -32,6 +32,30 @@ QComboBox::drop-down {
   border-top-right-radius: 3px; border-bottom-right-radius: 3px;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f9ac4, stop:1 #1c5f81);
 }
+QSpinBox {
+  color: #0b2233; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e3eef5);
+  border: 1px solid #5aa9cc; border-radius: 3px; padding: 0px 18px 0px 4px;
+  selection-background-color: #2d86b3; selection-color: #ffffff;
+}
+QSpinBox:hover { border-color: #8fdcff; }
+QSpinBox:focus { border-color: #ffffff; }
+QSpinBox:disabled { color: #6d8594; background: #c9d6de; }
+QSpinBox::up-button, QSpinBox::down-button {
+  subcontrol-origin: border; width: 16px; border: none; border-left: 1px solid #5aa9cc;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f9ac4, stop:1 #1c5f81);
+}
+QSpinBox::up-button { subcontrol-position: top right; border-top-right-radius: 3px; }
+QSpinBox::down-button {
+  subcontrol-position: bottom right; border-bottom-right-radius: 3px; border-top: 1px solid #0f3a52;
+}
+QSpinBox::up-button:pressed, QSpinBox::down-button:pressed { background: #1c5f81; }
+QSpinBox::up-arrow, QSpinBox::down-arrow { width: 0px; height: 0px; }
+
+QGroupBox {
+  color: #5fd0f5; border: 1px solid #3d8bb0; border-radius: 4px; margin-top: 7px;
+}
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0px 3px; }
+
 QComboBox QAbstractItemView {
   color: #0b2233; background: #ffffff; border: 1px solid #2d86b3;
   selection-background-color: #2d86b3; selection-color: #ffffff; outline: 0;

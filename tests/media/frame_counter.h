@@ -30,6 +30,9 @@ inline constexpr double BoxLeft = 0.05, BoxRight = 0.95;
 inline constexpr double BoxTop = 0.32, BoxBottom = 0.68;
 inline constexpr double BarsBottom = 0.25;
 
+// mediagen --ramp: the luma of row r of an h-row picture.
+inline double RampLuma(double r, int h) { return 40.0 + 180.0 * r / (h - 1); }
+
 // Rows of each glyph, top first; bit 2 is the left column.
 inline constexpr std::array<std::array<uint8_t, GlyphRows>, 10> Glyphs = {{
     {7, 5, 5, 5, 7},  // 0

@@ -26,13 +26,13 @@ using namespace kiru::testmedia;
 const char* const Usage =
     "usage: mediagen [options] OUTPUT\n"
     "Writes a test clip: colour bars, a burnt-in frame counter and a sine tone.\n"
-    "The container follows OUTPUT's extension: .mp4 .mov .mkv .avi .ts (also .m4v .3gp).\n"
+    "The container follows OUTPUT's extension: .mp4 .mov .mkv .avi .ts .mpg .wmv .mp3 (also .m4v .3gp).\n"
     "  --duration S       length in seconds (default 2)\n"
     "  --size WxH         picture size as displayed (default 320x240)\n"
     "  --rate R           frame rate, e.g. 25, 29.97 or 30000/1001 (default 25)\n"
-    "  --vcodec C         h264, mpeg4 or mjpeg (default h264)\n"
+    "  --vcodec C         h264, mpeg4, mpeg2, wmv2 or mjpeg (default h264)\n"
     "  --vbitrate N       video bit rate in kbit/s (default: the codec's quality default)\n"
-    "  --acodec C         aac, pcm or none (default aac)\n"
+    "  --acodec C         aac, pcm, mp2, mp3, wma or none (default aac)\n"
     "  --no-video         audio only\n"
     "  --tone HZ          tone frequency (default 1000)\n"
     "  --level A          tone amplitude, 0..1 of full scale (default 0.25)\n"
@@ -44,7 +44,17 @@ const char* const Usage =
     "  --interlaced       interlaced coding, top field first, moving box differs per field\n"
     "  --vfr              variable frame rate: frame durations cycle 1, 0.5, 1.5 frame times\n"
     "  --busy             add noise to the picture (for bit rate tests)\n"
+    "  --ramp             instead of the pattern, a luma ramp down the picture: row r of\n"
+    "                     h has luma 40 + 180 * r / (h - 1), the same across (crop tests)\n"
     "  --gop N            key frame interval in frames (default 12)\n"
+    "  --open-gop         H.264 with open GOPs: B-frames before a key frame refer across it\n"
+    "  --preset P         x264 preset (default veryfast)\n"
+    "  --start S          first timestamp of every stream, in seconds (default 0)\n"
+    "  --audio-start S    first timestamp of the sound (default: --start)\n"
+    "  --size-change T:WxH  from second T on the pictures are WxH (a new key frame and\n"
+    "                     stream header; for .ts and .mpg)\n"
+    "  --beep             sync marks: the tone sounds for the first 0.1 s of each second\n"
+    "                     only, and the picture flashes white on the first frame of it\n"
     "  --help             this text\n";
 
 struct Options {
@@ -59,8 +69,13 @@ struct Options {
   int sampleRate = 48000, channels = 2;
   AVRational sar{1, 1};
   int rotate = 0;
-  bool interlaced = false, vfr = false, busy = false;
+  bool interlaced = false, vfr = false, busy = false, ramp = false;
   int gop = 12;
+  bool openGop = false, beep = false;
+  std::string preset = "veryfast";
+  double start = 0, audioStart = -1;
+  double changeAt = -1;  // --size-change
+  int changeWidth = 0, changeHeight = 0;
   std::string output;
 };
 
@@ -125,8 +140,25 @@ Options parseOptions(int argc, char** argv) {
       o.vfr = true;
     } else if (a == "--busy") {
       o.busy = true;
+    } else if (a == "--ramp") {
+      o.ramp = true;
     } else if (a == "--gop") {
       o.gop = std::atoi(value());
+    } else if (a == "--open-gop") {
+      o.openGop = true;
+    } else if (a == "--preset") {
+      o.preset = value();
+    } else if (a == "--start") {
+      o.start = std::atof(value());
+    } else if (a == "--audio-start") {
+      o.audioStart = std::atof(value());
+    } else if (a == "--size-change") {
+      char tail = 0;
+      if (std::sscanf(value(), "%lf:%dx%d%c", &o.changeAt, &o.changeWidth, &o.changeHeight, &tail) != 3 ||
+          o.changeAt <= 0 || o.changeWidth <= 0 || o.changeHeight <= 0 || o.changeWidth % 2 || o.changeHeight % 2)
+        fail("bad --size-change");
+    } else if (a == "--beep") {
+      o.beep = true;
     } else if (!a.empty() && a[0] == '-') {
       fail("unknown option " + a + " (see --help)");
     } else {
@@ -139,12 +171,16 @@ Options parseOptions(int argc, char** argv) {
   if (o.channels != 1 && o.channels != 2) fail("--channels must be 1 or 2");
   if (!o.video && o.acodec == "none") fail("neither video nor audio");
   if (o.width % 2 || o.height % 2) fail("--size must be even");
+  if (o.start < 0) fail("--start must not be negative");
+  if (o.audioStart < 0) o.audioStart = o.start;
   return o;
 }
 
 // --size is the display size; stored pixels are narrower by the SAR (and
 // the frame is turned by the rotation).
-int unsqueezedWidth(const Options& o) { return int(std::lround(o.width * double(o.sar.den) / o.sar.num)) & ~1; }
+int unsqueezedWidth(const Options& o, int width) {
+  return int(std::lround(width * double(o.sar.den) / o.sar.num)) & ~1;
+}
 
 // A 4:2:0 picture in display orientation, drawn before it is turned into the
 // stored frame.
@@ -177,9 +213,14 @@ uint8_t noise() {
   return uint8_t(noiseState >> 24);
 }
 
-void drawPattern(Canvas& c, int frameNo, double movePhase, const Options& o) {
+void drawPattern(Canvas& c, int frameNo, double movePhase, bool flash, const Options& o) {
   const int w = c.w, h = c.h;
-  c.fill(0, 0, w, h, Grey.y, Grey.u, Grey.v);
+  if (o.ramp) {
+    for (int r = 0; r < h; ++r) c.fill(0, r, w, r + 1, uint8_t(RampLuma(r, h) + 0.5), 128, 128);
+    return;
+  }
+  const Yuv back = flash ? White : Grey;
+  c.fill(0, 0, w, h, back.y, back.u, back.v);
   const int barsBottom = int(BarsBottom * h);
   for (int b = 0; b < 8; ++b) c.fill(b * w / 8, 0, (b + 1) * w / 8, barsBottom, Bars[b].y, Bars[b].u, Bars[b].v);
   if (o.busy) {
@@ -252,25 +293,28 @@ void openEncoder(AVFormatContext* oc, Stream& s, const AVCodec* codec) {
   s.st->time_base = s.enc->time_base;
 }
 
-Stream makeVideo(AVFormatContext* oc, const Options& o) {
-  const char* name = o.vcodec == "h264" ? "libx264" : o.vcodec.c_str();
-  if (o.vcodec != "h264" && o.vcodec != "mpeg4" && o.vcodec != "mjpeg") fail("unknown --vcodec " + o.vcodec);
+// A video encoder for pictures of this display size.
+av::CodecPtr videoEncoder(const AVFormatContext* oc, const Options& o, int width, int height) {
+  const char* name = o.vcodec == "h264" ? "libx264" : o.vcodec == "mpeg2" ? "mpeg2video" : o.vcodec.c_str();
+  if (o.vcodec != "h264" && o.vcodec != "mpeg4" && o.vcodec != "mjpeg" && o.vcodec != "mpeg2" && o.vcodec != "wmv2")
+    fail("unknown --vcodec " + o.vcodec);
   const AVCodec* codec = avcodec_find_encoder_by_name(name);
   if (!codec) fail(std::string("no encoder ") + name);
-  Stream s;
-  s.enc.reset(avcodec_alloc_context3(codec));
-  AVCodecContext* e = s.enc.get();
+  av::CodecPtr enc(avcodec_alloc_context3(codec));
+  AVCodecContext* e = enc.get();
   const bool turned = o.rotate == 90 || o.rotate == 270;
-  e->width = turned ? o.height : unsqueezedWidth(o);
-  e->height = turned ? unsqueezedWidth(o) : o.height;
+  e->width = turned ? height : unsqueezedWidth(o, width);
+  e->height = turned ? unsqueezedWidth(o, width) : height;
   e->sample_aspect_ratio = o.sar;
   e->pix_fmt = o.vcodec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
   e->time_base = o.vfr ? AVRational{1, 1000} : av_inv_q(o.rate);
   e->framerate = o.rate;
   e->gop_size = o.gop;
-  e->max_b_frames = o.vcodec == "mjpeg" ? 0 : 2;
+  // A new picture size starts a new encoder, whose decoding times must not
+  // fall back behind the old one's: no reordering then.
+  e->max_b_frames = o.vcodec == "mjpeg" || o.vcodec == "wmv2" || o.changeAt > 0 ? 0 : 2;
   if (o.vbitrate > 0) e->bit_rate = int64_t(o.vbitrate) * 1000;
-  if (o.vcodec == "mpeg4" && o.vbitrate <= 0) {
+  if ((o.vcodec == "mpeg4" || o.vcodec == "mpeg2" || o.vcodec == "wmv2") && o.vbitrate <= 0) {
     e->flags |= AV_CODEC_FLAG_QSCALE;
     e->global_quality = FF_QP2LAMBDA * 4;
   }
@@ -279,14 +323,28 @@ Stream makeVideo(AVFormatContext* oc, const Options& o) {
     e->global_quality = FF_QP2LAMBDA * 3;
   }
   if (o.vcodec == "h264") {
-    av_opt_set(e->priv_data, "preset", "veryfast", 0);
+    av_opt_set(e->priv_data, "preset", o.preset.c_str(), 0);
     if (o.vbitrate <= 0) av_opt_set(e->priv_data, "crf", "20", 0);
+    if (o.openGop) {
+      av_opt_set(e->priv_data, "x264-params", "open-gop=1", 0);
+      e->flags &= ~AV_CODEC_FLAG_CLOSED_GOP;
+    }
   }
   if (o.interlaced) {
     e->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
     e->field_order = AV_FIELD_TT;
   }
-  openEncoder(oc, s, codec);
+  if (oc->oformat->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(e, codec, nullptr) < 0) fail(std::string("cannot open encoder ") + codec->name);
+  return enc;
+}
+
+Stream makeVideo(AVFormatContext* oc, const Options& o) {
+  Stream s;
+  s.enc = videoEncoder(oc, o, o.width, o.height);
+  s.st = avformat_new_stream(oc, nullptr);
+  avcodec_parameters_from_context(s.st->codecpar, s.enc.get());
+  s.st->time_base = s.enc->time_base;
   s.st->sample_aspect_ratio = o.sar;
   s.st->avg_frame_rate = o.rate;
   if (o.interlaced) s.st->codecpar->field_order = AV_FIELD_TT;
@@ -301,20 +359,31 @@ Stream makeVideo(AVFormatContext* oc, const Options& o) {
 }
 
 Stream makeAudio(AVFormatContext* oc, const Options& o) {
-  const char* name = o.acodec == "aac" ? "aac" : o.acodec == "pcm" ? "pcm_s16le" : nullptr;
+  const char* name = o.acodec == "aac"   ? "aac"
+                     : o.acodec == "pcm" ? "pcm_s16le"
+                     : o.acodec == "mp2" ? "mp2"
+                     : o.acodec == "mp3" ? "libmp3lame"
+                     : o.acodec == "wma" ? "wmav2"
+                                         : nullptr;
   if (!name) fail("unknown --acodec " + o.acodec);
   const AVCodec* codec = avcodec_find_encoder_by_name(name);
   if (!codec) fail(std::string("no encoder ") + name);
   Stream s;
   s.enc.reset(avcodec_alloc_context3(codec));
   AVCodecContext* e = s.enc.get();
-  e->sample_fmt = o.acodec == "aac" ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+  e->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
   e->sample_rate = o.sampleRate;
   av_channel_layout_default(&e->ch_layout, o.channels);
-  e->bit_rate = o.acodec == "aac" ? 128000 : 0;
+  e->bit_rate = o.acodec == "pcm" ? 0 : 128000;
   e->time_base = {1, o.sampleRate};
   openEncoder(oc, s, codec);
   return s;
+}
+
+// Whether a frame shown from t for one frame time covers a whole second.
+bool coversWholeSecond(double t, AVRational rate) {
+  const double next = std::ceil(t - 1e-9);
+  return next < t + av_q2d(av_inv_q(rate)) - 1e-9;
 }
 
 void writeVideoFrame(AVFormatContext* oc, Stream& s, const Options& o, int64_t frameNo, Canvas& canvas,
@@ -327,20 +396,52 @@ void writeVideoFrame(AVFormatContext* oc, Stream& s, const Options& o, int64_t f
     shownAt = double(frameNo / 3) * 3.0;
     for (int k = 0; k < frameNo % 3; ++k) shownAt += Cycle[k];
   }
-  drawPattern(canvas, int(frameNo), shownAt, o);
+  const double seconds = o.start + shownAt / av_q2d(o.rate);
+  drawPattern(canvas, int(frameNo), shownAt, o.beep && coversWholeSecond(seconds, o.rate), o);
   storeCanvas(canvas, frame, o.rotate);
-  frame->pts = o.vfr ? std::llround(shownAt * 1000.0 * o.rate.den / o.rate.num) : frameNo;
+  frame->pts = std::llround(seconds / av_q2d(s.enc->time_base));
   frame->interlaced_frame = o.interlaced;
   frame->top_field_first = o.interlaced;
   s.next = frame->pts;
   encodeAndWrite(oc, s, frame);
 }
 
+void allocPicture(AVFrame* frame, const AVCodecContext* e) {
+  av_frame_unref(frame);
+  frame->format = e->pix_fmt;
+  frame->width = e->width;
+  frame->height = e->height;
+  if (av_frame_get_buffer(frame, 0) < 0) fail("out of memory");
+}
+
+// One sample of every channel at a position of an interleaved or planar frame.
+void putSample(AVFrame* f, int i, int channels, double v) {
+  for (int ch = 0; ch < channels; ++ch) switch (AVSampleFormat(f->format)) {
+      case AV_SAMPLE_FMT_FLTP:
+        reinterpret_cast<float*>(f->data[ch])[i] = float(v);
+        break;
+      case AV_SAMPLE_FMT_FLT:
+        reinterpret_cast<float*>(f->data[0])[i * channels + ch] = float(v);
+        break;
+      case AV_SAMPLE_FMT_S16P:
+        reinterpret_cast<int16_t*>(f->data[ch])[i] = int16_t(std::lround(v * 32767));
+        break;
+      case AV_SAMPLE_FMT_S32P:
+        reinterpret_cast<int32_t*>(f->data[ch])[i] = int32_t(std::lround(v * 2147483647.0));
+        break;
+      case AV_SAMPLE_FMT_S16:
+        reinterpret_cast<int16_t*>(f->data[0])[i * channels + ch] = int16_t(std::lround(v * 32767));
+        break;
+      default:
+        fail("the audio encoder wants a sample format this generator does not write");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options o = parseOptions(argc, argv);
-  av_log_set_level(AV_LOG_ERROR);
+  av_log_set_level(AV_LOG_FATAL);  // it reports its own failures
   AVFormatContext* raw = nullptr;
   avformat_alloc_output_context2(&raw, nullptr, nullptr, o.output.c_str());
   if (!raw) fail("unknown container for " + o.output);
@@ -350,26 +451,38 @@ int main(int argc, char** argv) {
   if (o.video) video = makeVideo(oc.get(), o);
   if (o.acodec != "none") audio = makeAudio(oc.get(), o);
   if (avio_open(&oc->pb, o.output.c_str(), AVIO_FLAG_WRITE) < 0) fail("cannot create " + o.output);
-  if (avformat_write_header(oc.get(), nullptr) < 0) fail("container refused these streams");
+  AVDictionary* opts = nullptr;
+  // Plain frames only, so that MP3 files can be joined end to end.
+  if (std::strcmp(oc->oformat->name, "mp3") == 0) {
+    av_dict_set(&opts, "id3v2_version", "0", 0);
+    av_dict_set(&opts, "write_xing", "0", 0);
+  }
+  const int header = avformat_write_header(oc.get(), &opts);
+  av_dict_free(&opts);
+  if (header < 0) fail("container refused these streams");
 
   const int64_t frameCount = std::max<int64_t>(1, std::llround(o.duration * av_q2d(o.rate)));
   const int64_t sampleCount = std::llround(o.duration * o.sampleRate);
-  Canvas canvas(unsqueezedWidth(o), o.height);
+  const int64_t changeFrame = o.changeAt > 0 ? std::llround(o.changeAt * av_q2d(o.rate)) : -1;
+  Canvas canvas(unsqueezedWidth(o, o.width), o.height);
   av::FramePtr vframe = av::makeFrame();
-  if (o.video) {
-    vframe->format = video.enc->pix_fmt;
-    vframe->width = video.enc->width;
-    vframe->height = video.enc->height;
-    if (av_frame_get_buffer(vframe.get(), 0) < 0) fail("out of memory");
-  }
+  if (o.video) allocPicture(vframe.get(), video.enc.get());
   av::FramePtr aframe = av::makeFrame();
   int64_t framesDone = 0, samplesDone = 0;
+  const int64_t audioOffset = std::llround(o.audioStart * o.sampleRate);
   video.done = !o.video;
   audio.done = o.acodec == "none";
+  audio.next = audioOffset;
   while (!video.done || !audio.done) {
     const bool videoNext = !video.done && (audio.done || av_compare_ts(video.next, video.enc->time_base, audio.next,
                                                                        audio.enc->time_base) <= 0);
     if (videoNext) {
+      if (framesDone == changeFrame) {
+        encodeAndWrite(oc.get(), video, nullptr);
+        video.enc = videoEncoder(oc.get(), o, o.changeWidth, o.changeHeight);
+        canvas = Canvas(unsqueezedWidth(o, o.changeWidth), o.changeHeight);
+        allocPicture(vframe.get(), video.enc.get());
+      }
       writeVideoFrame(oc.get(), video, o, framesDone, canvas, vframe.get());
       if (++framesDone == frameCount) {
         encodeAndWrite(oc.get(), video, nullptr);
@@ -388,17 +501,13 @@ int main(int argc, char** argv) {
     if (av_frame_get_buffer(aframe.get(), 0) < 0) fail("out of memory");
     for (int i = 0; i < n; ++i) {
       const double t = double(samplesDone + i) / o.sampleRate;
-      const double v = o.level * std::sin(2.0 * M_PI * o.tone * t);
-      for (int ch = 0; ch < o.channels; ++ch) {
-        if (e->sample_fmt == AV_SAMPLE_FMT_FLTP)
-          reinterpret_cast<float*>(aframe->data[ch])[i] = float(v);
-        else
-          reinterpret_cast<int16_t*>(aframe->data[0])[i * o.channels + ch] = int16_t(std::lround(v * 32767));
-      }
+      const double at = o.audioStart + t;
+      const bool sounding = !o.beep || at - std::floor(at + 1e-9) < 0.1;
+      putSample(aframe.get(), i, o.channels, sounding ? o.level * std::sin(2.0 * M_PI * o.tone * t) : 0.0);
     }
-    aframe->pts = samplesDone;
+    aframe->pts = audioOffset + samplesDone;
     samplesDone += n;
-    audio.next = samplesDone;
+    audio.next = audioOffset + samplesDone;
     encodeAndWrite(oc.get(), audio, aframe.get());
     if (samplesDone >= sampleCount) {
       encodeAndWrite(oc.get(), audio, nullptr);

@@ -54,6 +54,4 @@ bool FilterGraph::pull(AVFrame* frame) { return av_buffersink_get_frame(sink_, f
 
 AVRational FilterGraph::outputTimeBase() const { return av_buffersink_get_time_base(sink_); }
 
-void FilterGraph::setOutputFrameSize(int samples) { av_buffersink_set_frame_size(sink_, unsigned(samples)); }
-
 }  // namespace kiru::zentrix

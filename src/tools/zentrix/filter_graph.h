@@ -20,7 +20,6 @@ class FilterGraph {
   // Next output frame; false when none is ready.
   bool pull(AVFrame* frame);
   AVRational outputTimeBase() const;
-  void setOutputFrameSize(int samples);
 
  private:
   av::GraphPtr graph_;

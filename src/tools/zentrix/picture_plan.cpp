@@ -66,11 +66,11 @@ std::string videoFilterChain(const PicturePlan& p, AVPixelFormat outFormat, bool
 }
 
 std::string audioFilterChain(const std::optional<double>& length, int volumePercent, const std::string& sampleFormat,
-                             int sampleRate, const std::string& channelLayout, bool fromStart) {
+                             int sampleRate, const std::string& channelLayout, int64_t firstSample) {
   std::string chain = "atrim=start=0";
   if (length) chain += formatText(":end=%.6f", *length);
   if (volumePercent != 100) chain += formatText(",volume=volume=%.2f:precision=float", volumePercent / 100.0);
-  chain += fromStart ? ",aresample=async=1:first_pts=0" : ",aresample=async=1";
+  chain += formatText(",aresample=async=1:first_pts=%lld", (long long)firstSample);
   chain += formatText(",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s", sampleFormat.c_str(), sampleRate,
                       channelLayout.c_str());
   return chain;

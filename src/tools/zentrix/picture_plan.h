@@ -39,7 +39,10 @@ std::string videoFilterChain(const PicturePlan& p, AVPixelFormat outFormat, bool
 
 // The sound chain: cut to [0, length), change the level, fill gaps with
 // silence so the sound stays in sync, and convert to the encoder's format.
+// Its output begins at firstSample (counted in the input's rate): 0 for the
+// chain that begins the output, the end of the last chain for one rebuilt
+// mid-stream for a new input format.
 std::string audioFilterChain(const std::optional<double>& length, int volumePercent, const std::string& sampleFormat,
-                             int sampleRate, const std::string& channelLayout, bool fromStart);
+                             int sampleRate, const std::string& channelLayout, int64_t firstSample);
 
 }  // namespace kiru::zentrix

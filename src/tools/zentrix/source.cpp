@@ -11,6 +11,7 @@ extern "C" {
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,25 @@ void checkReadable(const std::string& path) {
   if (S_ISDIR(st.st_mode)) throw Failure{"Unable to open the source: it is a folder, not a file"};
   if (!S_ISREG(st.st_mode)) throw Failure{"Unsupported source: it is not a regular file"};
   if (st.st_size == 0) throw Failure{"Unknown format: the source file is empty"};
+}
+
+// Seconds of the first timestamp of the streams in use; a stream the
+// conversion leaves out (data, subtitles, a second sound) may start
+// earlier and must not count.
+double firstTimestamp(const AVFormatContext* fc, const Source& s) {
+  auto startOf = [&](int idx) -> std::optional<double> {
+    if (idx < 0 || fc->streams[idx]->start_time == AV_NOPTS_VALUE) return std::nullopt;
+    return fc->streams[idx]->start_time * av_q2d(fc->streams[idx]->time_base);
+  };
+  const std::optional<double> video = startOf(s.videoIndex), audio = startOf(s.audioIndex);
+  if (video && audio) {
+    // Sound encoders put their start-up delay of silent samples before
+    // the first picture's time: less than 0.1 s early is that, not sound
+    // of its own.
+    return *audio < *video - 0.1 ? *audio : *video;
+  }
+  if (video || audio) return video ? *video : *audio;
+  return fc->start_time != AV_NOPTS_VALUE ? fc->start_time / double(AV_TIME_BASE) : 0.0;
 }
 
 bool isPicture(const AVStream* st) { return st->disposition & AV_DISPOSITION_ATTACHED_PIC; }
@@ -56,23 +76,69 @@ int rotationOf(const AVStream* st) {
   return cw < 0 ? cw + 360 : cw;
 }
 
-// Length of a source whose container does not say: the end of the last
-// packet, found by reading the packets (no decoding).
-double measureDuration(AVFormatContext* fc, double startTime) {
+// The end of the latest packet of the streams in use, read from where the
+// source stands to its end (no decoding); 0 when there is none.
+double readToEnd(AVFormatContext* fc, const Source& s) {
   av::PacketPtr pkt = av::makePacket();
   double end = 0;
   while (av_read_frame(fc, pkt.get()) >= 0) {
     watchdogBeat();
     const AVStream* st = fc->streams[pkt->stream_index];
-    int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-    if (ts != AV_NOPTS_VALUE) end = std::max(end, (ts + std::max<int64_t>(pkt->duration, 0)) * av_q2d(st->time_base));
+    const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (ts != AV_NOPTS_VALUE && (pkt->stream_index == s.videoIndex || pkt->stream_index == s.audioIndex)) {
+      double duration = std::max<int64_t>(pkt->duration, 0) * av_q2d(st->time_base);
+      // Transport streams often leave a picture's duration out: one frame.
+      if (duration <= 0 && pkt->stream_index == s.videoIndex && st->avg_frame_rate.num > 0)
+        duration = 1 / av_q2d(st->avg_frame_rate);
+      end = std::max(end, ts * av_q2d(st->time_base) + duration);
+    }
     av_packet_unref(pkt.get());
   }
-  avformat_seek_file(fc, -1, INT64_MIN, fc->start_time != AV_NOPTS_VALUE ? fc->start_time : 0, INT64_MAX, 0);
-  return std::max(0.0, end - startTime);
+  return end;
+}
+
+// MPEG program and transport streams carry no length, and the library's
+// estimate from the bit rate can be far off.
+bool isMpegStream(const AVFormatContext* fc) {
+  const std::string name = fc->iformat->name;
+  return name == "mpeg" || name == "mpegts" || name == "mpegvideo" || name == "mpegtsraw";
+}
+
+// The end of the source's last timestamp, read near the end of the file
+// where the file lets us go there cheaply, else from the start.
+double measureEnd(AVFormatContext* fc, Source& s) {
+  const int64_t size = fc->pb ? avio_size(fc->pb) : -1;
+  if (isMpegStream(fc) && size > 0) {
+    // These have no header: any byte can start the reading.
+    for (int64_t back = 2 << 20;; back *= 8) {
+      const int64_t at = std::max<int64_t>(0, size - back);
+      if (av_seek_frame(fc, -1, at, AVSEEK_FLAG_BYTE) < 0) break;
+      if (const double end = readToEnd(fc, s); end > 0) return end;
+      if (at == 0) return 0;
+    }
+  } else if (fc->duration != AV_NOPTS_VALUE && fc->duration > 0) {
+    // The stated length may count from zero or from the first timestamp.
+    const double stated = fc->duration / double(AV_TIME_BASE);
+    for (double from : {s.startTime + stated - 10, stated - 10}) {
+      const int64_t ts = int64_t(std::max(from, s.startTime) * AV_TIME_BASE);
+      if (avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) < 0) continue;
+      if (const double end = readToEnd(fc, s); end > 0) return end;
+    }
+  }
+  rewindSource(s);
+  return readToEnd(fc, s);
 }
 
 }  // namespace
+
+void rewindSource(Source& s) {
+  AVFormatContext* fc = s.format.get();
+  // MPEG streams seek by their clock references, which run ahead of the
+  // pictures' times; their first byte is their first packet.
+  if (isMpegStream(fc) && av_seek_frame(fc, -1, 0, AVSEEK_FLAG_BYTE) >= 0) return;
+  const int64_t start = fc->start_time != AV_NOPTS_VALUE ? fc->start_time : 0;
+  avformat_seek_file(fc, -1, INT64_MIN, start, start, 0);
+}
 
 av::CodecPtr openDecoder(const AVStream* st, int threads) {
   const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
@@ -138,11 +204,16 @@ Source openSource(const std::string& path) {
       s.audioIndex = -1;  // undecodable sound beside a good picture: convert the picture
     }
   }
-  s.startTime = fc->start_time != AV_NOPTS_VALUE ? fc->start_time / double(AV_TIME_BASE) : 0.0;
-  if (fc->duration != AV_NOPTS_VALUE && fc->duration > 0)
+  s.startTime = firstTimestamp(fc, s);
+  // A length counts from the first timestamp to the end of the last, of
+  // the streams in use. Containers whose timestamps do not begin at zero
+  // may state the length up to the end instead, so it is measured then.
+  if (fc->duration != AV_NOPTS_VALUE && fc->duration > 0 && s.startTime < 0.001 && !isMpegStream(fc)) {
     s.duration = fc->duration / double(AV_TIME_BASE);
-  else
-    s.duration = measureDuration(fc, s.startTime);
+  } else {
+    s.duration = std::max(0.0, measureEnd(fc, s) - s.startTime);
+    rewindSource(s);
+  }
   return s;
 }
 

@@ -28,6 +28,9 @@ struct Source {
 // Opens and examines a source. Throws Failure with a plain reason.
 Source openSource(const std::string& path);
 
+// Back to the source's first packet.
+void rewindSource(Source& s);
+
 // A decoder for one of the source's streams. Throws Failure.
 av::CodecPtr openDecoder(const AVStream* st, int threads);
 

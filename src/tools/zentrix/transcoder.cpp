@@ -10,6 +10,7 @@
 #include "watchdog.h"
 
 extern "C" {
+#include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/pixdesc.h>
 }
@@ -31,24 +32,39 @@ std::shared_ptr<AVFrame> sharedFrame(AVFrame* from) {
   return frame;
 }
 
+struct FifoFreer {
+  void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+
 // One stream's way from the source to the output: decoder, steps, encoder.
+// The decoding thread owns the first group of fields, the lane's own task
+// thread the second; neither reads the other's.
 struct Lane {
   AVStream* in = nullptr;
   av::CodecPtr decoder;
   av::CodecPtr encoder;
-  std::optional<FilterGraph> graph;
   int outIndex = -1;
-  bool active = false;                 // the output has this stream
+  bool active = false;  // the output has this stream
+
+  // Decoding thread.
   bool finished = false;               // no more input wanted: past the end of the clip
+  bool waitKey = false;                // after a seek: packets up to the next key frame cannot be decoded
   int64_t decoded = 0;                 // frames out of the decoder
   int64_t fed = 0;                     // frames given to the steps
-  int64_t encoded = 0;                 // frames given to the encoder
   double end = 0;                      // end of the latest fed frame, seconds of the clip
   int64_t lastInPts = AV_NOPTS_VALUE;  // last pts given to the steps
-  int64_t lastPts = AV_NOPTS_VALUE;    // last pts given to the encoder
+
+  // Task thread.
+  std::optional<FilterGraph> graph;
+  double chainEnd = 0;               // end of the last frame that went into the graph, seconds of the clip
+  int64_t encoded = 0;               // frames given to the encoder
+  int64_t lastPts = AV_NOPTS_VALUE;  // last pts given to the encoder
+  // Sound between the steps and an encoder that takes fixed-size frames, so
+  // that only the very end gives a short frame.
+  std::unique_ptr<AVAudioFifo, FifoFreer> fifo;
+  int64_t samplesOut = 0;  // samples out of the steps, in the encoder's rate
   // What the graph was built for; a change rebuilds it.
   int width = 0, height = 0, format = -1, rate = 0;
-  AVRational sar{0, 1};
   AVChannelLayout layout{};
   ~Lane() { av_channel_layout_uninit(&layout); }
 };
@@ -61,15 +77,18 @@ class Run {
  private:
   void setUp();
   void seek();
+  bool keyFrameBefore(double at, double start);
   void decode(Lane& lane, const AVPacket* pkt);
   void onVideoFrame(AVFrame* f);
   void onAudioFrame(AVFrame* f);
   void feedVideo(AVFrame* f, int64_t pts);
-  void processVideo(AVFrame* f);
-  void processAudio(AVFrame* f);
+  void processVideo(AVFrame* f, double end);
+  void processAudio(AVFrame* f, double end);
   void buildVideoGraph(const AVFrame* f);
   void buildAudioGraph(const AVFrame* f);
   void drain(Lane& lane);
+  void encodeSound(AVFrame* f);
+  void closeChain(Lane& lane);
   void finishLane(Lane& lane);
   bool allFinished() const { return (!video_.active || video_.finished) && (!audio_.active || audio_.finished); }
 
@@ -124,14 +143,52 @@ void Run::setUp() {
   muxer_.open(file_);
 }
 
+// Seeks to `at` (source seconds) and reads on to the first key picture:
+// true when it lies at or before `start`. Streams without an index (MPEG
+// program and transport streams) land on any packet, and open GOPs put
+// pictures before their key frame, so the index alone does not tell.
+bool Run::keyFrameBefore(double at, double start) {
+  AVFormatContext* fc = s_.format.get();
+  const int64_t ts = int64_t(at * AV_TIME_BASE);
+  if (avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) < 0) return false;
+  const AVRational tb = video_.in->time_base;
+  av::PacketPtr pkt = av::makePacket();
+  while (av_read_frame(fc, pkt.get()) >= 0) {
+    watchdogBeat();
+    const bool ours = pkt->stream_index == video_.in->index;
+    const int64_t pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    const bool key = pkt->flags & AV_PKT_FLAG_KEY;
+    av_packet_unref(pkt.get());
+    if (!ours || pts == AV_NOPTS_VALUE) continue;
+    if (key) return pts * av_q2d(tb) <= start + 1e-6;
+    if (pts * av_q2d(tb) > start) return false;
+  }
+  return false;
+}
+
 void Run::seek() {
   origin_ = s_.startTime + r_.start;
   if (r_.start <= 0) return;
-  // Land on the key frame before the start; the pictures up to the start
-  // are decoded and dropped, so the cut is exact.
-  const int64_t target = int64_t(origin_ * AV_TIME_BASE);
-  if (avformat_seek_file(s_.format.get(), -1, INT64_MIN, target, target, 0) < 0)
-    avformat_seek_file(s_.format.get(), -1, INT64_MIN, 0, target, 0);
+  // Start decoding at a key picture safely before the start; what comes
+  // before the start is decoded and dropped, sound too, so the cut is exact.
+  AVFormatContext* fc = s_.format.get();
+  bool moved = false;
+  for (double back = 1.0;; back *= 2) {
+    const double at = origin_ - back;
+    if (at <= s_.startTime) break;
+    const int64_t ts = int64_t(at * AV_TIME_BASE);
+    if (!video_.active) {
+      if (avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) >= 0) return;
+      break;
+    }
+    moved = true;
+    if (keyFrameBefore(at, origin_) && avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) >= 0) {
+      video_.waitKey = true;
+      return;
+    }
+  }
+  // Near the beginning: decode from the first packet.
+  if (moved) rewindSource(s_);
 }
 
 void Run::decode(Lane& lane, const AVPacket* pkt) {
@@ -191,27 +248,29 @@ void Run::feedVideo(AVFrame* f, int64_t pts) {
   if (video_.lastInPts != AV_NOPTS_VALUE && pts <= video_.lastInPts) return;  // broken timestamps
   video_.lastInPts = pts;
   const AVRational tb = video_.in->time_base;
-  double duration = f->pkt_duration > 0 ? f->pkt_duration * av_q2d(tb) : 1.0 / av_q2d(plan_.rate);
-  video_.end = std::max(video_.end, pts * av_q2d(tb) + duration);
+  const double duration = f->pkt_duration > 0 ? f->pkt_duration * av_q2d(tb) : 1.0 / av_q2d(plan_.rate);
+  const double end = pts * av_q2d(tb) + duration;
+  video_.end = std::max(video_.end, end);
   std::shared_ptr<AVFrame> frame = sharedFrame(f);
   frame->pts = pts;
   frame->pict_type = AV_PICTURE_TYPE_NONE;
   ++video_.fed;
-  videoTasks_->post([this, frame] { processVideo(frame.get()); });
+  videoTasks_->post([this, frame, end] { processVideo(frame.get(), end); });
   // A still picture needs one frame only.
   if (muxer_.isPicture()) video_.finished = true;
 }
 
-void Run::processVideo(AVFrame* f) {
+void Run::processVideo(AVFrame* f, double end) {
   if (!video_.graph || f->width != video_.width || f->height != video_.height || f->format != video_.format)
     buildVideoGraph(f);
   video_.graph->push(f);
+  video_.chainEnd = std::max(video_.chainEnd, end);
   drain(video_);
 }
 
 void Run::buildVideoGraph(const AVFrame* f) {
-  if (video_.graph) finishLane(video_);  // the input changed mid-stream: let the old steps run out first
   const bool fromStart = !video_.graph;
+  closeChain(video_);  // the input changed mid-stream: the old steps run out first
   AVRational sar = f->sample_aspect_ratio.num > 0 ? f->sample_aspect_ratio : video_.in->codecpar->sample_aspect_ratio;
   if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
   const AVRational tb = video_.in->time_base;
@@ -239,24 +298,25 @@ void Run::onAudioFrame(AVFrame* f) {
     audio_.finished = true;
     return;
   }
-  audio_.end = std::max(audio_.end, t + duration);
+  const double end = t + duration;
+  audio_.end = std::max(audio_.end, end);
   ++audio_.fed;
   std::shared_ptr<AVFrame> frame = sharedFrame(f);
   frame->pts = std::llround(t * rate);
-  audioTasks_->post([this, frame] { processAudio(frame.get()); });
+  audioTasks_->post([this, frame, end] { processAudio(frame.get(), end); });
 }
 
-void Run::processAudio(AVFrame* f) {
+void Run::processAudio(AVFrame* f, double end) {
   if (!audio_.graph || f->sample_rate != audio_.rate || f->format != audio_.format ||
       av_channel_layout_compare(&f->ch_layout, &audio_.layout) != 0)
     buildAudioGraph(f);
   audio_.graph->push(f);
+  audio_.chainEnd = std::max(audio_.chainEnd, end);
   drain(audio_);
 }
 
 void Run::buildAudioGraph(const AVFrame* f) {
-  if (audio_.graph) finishLane(audio_);
-  const bool fromStart = !audio_.graph;
+  closeChain(audio_);
   char layout[128] = {}, outLayout[128] = {};
   AVChannelLayout in{};
   if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
@@ -269,12 +329,13 @@ void Run::buildAudioGraph(const AVFrame* f) {
   av_channel_layout_describe(&e->ch_layout, outLayout, sizeof outLayout);
   const std::string args = formatText("time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s", f->sample_rate,
                                       f->sample_rate, av_get_sample_fmt_name(AVSampleFormat(f->format)), layout);
-  const std::string chain = audioFilterChain(r_.length, r_.volume, av_get_sample_fmt_name(e->sample_fmt),
-                                             e->sample_rate, outLayout, fromStart);
+  // A new chain goes on where the last one ended, so the sound stays one
+  // unbroken line of samples.
+  const int64_t first = av_rescale(audio_.samplesOut, f->sample_rate, e->sample_rate);
+  const std::string chain =
+      audioFilterChain(r_.length, r_.volume, av_get_sample_fmt_name(e->sample_fmt), e->sample_rate, outLayout, first);
   audio_.graph.reset();
   audio_.graph.emplace(false, args, chain, 1);
-  if (!(e->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) && e->frame_size > 0)
-    audio_.graph->setOutputFrameSize(e->frame_size);
   audio_.rate = f->sample_rate;
   audio_.format = f->format;
   av_channel_layout_uninit(&audio_.layout);
@@ -286,6 +347,10 @@ void Run::drain(Lane& lane) {
   av::FramePtr out = av::makeFrame();
   const AVRational tb = lane.graph->outputTimeBase();
   while (lane.graph->pull(out.get())) {
+    if (&lane == &audio_) {
+      encodeSound(out.get());
+      continue;
+    }
     const int64_t pts = av_rescale_q(out->pts, tb, lane.encoder->time_base);
     const bool enough = &lane == &video_ && muxer_.isPicture() && lane.encoded > 0;
     if ((lane.encoded > 0 && pts <= lane.lastPts && &lane == &video_) || enough) {
@@ -293,7 +358,7 @@ void Run::drain(Lane& lane) {
       continue;
     }
     out->pts = pts;
-    if (&lane == &video_) lane.lastPts = pts;
+    lane.lastPts = pts;
     muxer_.encode(lane.outIndex, lane.encoder.get(), out.get());
     ++lane.encoded;
     av_frame_unref(out.get());
@@ -301,16 +366,67 @@ void Run::drain(Lane& lane) {
   }
 }
 
-// Ends the input of a lane's steps at the clip's end and takes out the rest.
-void Run::finishLane(Lane& lane) {
+// Sound out of the steps (nullptr: the end) to the encoder, in the frame
+// size it takes. Its timestamps count the samples, as the chains join
+// without gaps.
+void Run::encodeSound(AVFrame* f) {
+  AVCodecContext* e = audio_.encoder.get();
+  auto send = [&](AVFrame* frame) {
+    frame->pts = audio_.lastPts == AV_NOPTS_VALUE ? 0 : audio_.lastPts;
+    audio_.lastPts = frame->pts + frame->nb_samples;
+    muxer_.encode(audio_.outIndex, e, frame);
+    ++audio_.encoded;
+    muxer_.reportProgress(false);
+  };
+  if (f) audio_.samplesOut += f->nb_samples;
+  if ((e->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || e->frame_size <= 0) {
+    if (f) {
+      send(f);
+      av_frame_unref(f);
+    }
+    return;
+  }
+  if (!audio_.fifo) {
+    audio_.fifo.reset(av_audio_fifo_alloc(e->sample_fmt, e->ch_layout.nb_channels, e->frame_size * 2));
+    if (!audio_.fifo) throw std::bad_alloc();
+  }
+  AVAudioFifo* fifo = audio_.fifo.get();
+  if (f) {
+    if (av_audio_fifo_write(fifo, reinterpret_cast<void**>(f->extended_data), f->nb_samples) < f->nb_samples)
+      throw std::bad_alloc();
+    av_frame_unref(f);
+  }
+  av::FramePtr chunk = av::makeFrame();
+  while (av_audio_fifo_size(fifo) >= e->frame_size || (!f && av_audio_fifo_size(fifo) > 0)) {
+    chunk->nb_samples = std::min(e->frame_size, av_audio_fifo_size(fifo));
+    chunk->format = e->sample_fmt;
+    chunk->sample_rate = e->sample_rate;
+    av_channel_layout_copy(&chunk->ch_layout, &e->ch_layout);
+    if (av_frame_get_buffer(chunk.get(), 0) < 0) throw std::bad_alloc();
+    av_audio_fifo_read(fifo, reinterpret_cast<void**>(chunk->extended_data), chunk->nb_samples);
+    send(chunk.get());
+    av_frame_unref(chunk.get());
+  }
+}
+
+// Ends the input of a lane's steps at the end of the last frame that went
+// in (or the clip's end) and takes out the rest.
+void Run::closeChain(Lane& lane) {
   if (!lane.graph) return;
-  double end = lane.end;
+  double end = lane.chainEnd;
   if (r_.length) end = std::min(end, *r_.length);
   // Even the shortest clip keeps one picture.
   if (&lane == &video_) end = std::max(end, 1.0 / av_q2d(plan_.rate));
   const AVRational tb = &lane == &video_ ? lane.in->time_base : AVRational{1, lane.rate};
   lane.graph->close(std::llround(end / av_q2d(tb)));
   drain(lane);
+}
+
+// The clip's end: everything still in the steps and the encoder goes out.
+void Run::finishLane(Lane& lane) {
+  closeChain(lane);
+  if (&lane == &audio_) encodeSound(nullptr);
+  muxer_.encode(lane.outIndex, lane.encoder.get(), nullptr);
 }
 
 void Run::go() {
@@ -329,7 +445,9 @@ void Run::go() {
       break;
     }
     watchdogBeat();
-    if (video_.active && pkt->stream_index == video_.in->index && !video_.finished)
+    if (video_.active && video_.waitKey && pkt->stream_index == video_.in->index)
+      video_.waitKey = !(pkt->flags & AV_PKT_FLAG_KEY);
+    if (video_.active && pkt->stream_index == video_.in->index && !video_.finished && !video_.waitKey)
       decode(video_, pkt.get());
     else if (audio_.active && pkt->stream_index == audio_.in->index && !audio_.finished)
       decode(audio_, pkt.get());
@@ -343,12 +461,8 @@ void Run::go() {
       hasPending_ = false;
       feedVideo(pending_.get(), 0);
     }
-    auto finish = [this, lane] {
-      finishLane(*lane);
-      muxer_.encode(lane->outIndex, lane->encoder.get(), nullptr);
-    };
     TaskThread& tasks = lane == &video_ ? *videoTasks_ : *audioTasks_;
-    tasks.post(finish);
+    tasks.post([this, lane] { finishLane(*lane); });
     tasks.finish();
   }
   if (video_.active ? video_.decoded == 0 : audio_.decoded == 0)

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <optional>
 
 namespace kiru::test {
 
@@ -98,6 +99,7 @@ std::vector<Picture> decodePictures(const std::string& file, int maxFrames) {
     Picture p;
     p.width = f->width;
     p.height = f->height;
+    p.seconds = f->best_effort_timestamp * av_q2d(d.input->streams[d.stream]->time_base);
     p.luma.resize(size_t(p.width) * p.height);
     sws.reset(sws_getCachedContext(sws.release(), f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
                                    AV_PIX_FMT_GRAY8, SWS_POINT, nullptr, nullptr, nullptr));
@@ -117,28 +119,66 @@ double Sound::rms(double fromSecond, double toSecond) const {
   return b > a ? std::sqrt(sum / double(b - a)) : 0;
 }
 
+bool Picture::flashed() const { return mean(0, int(0.26 * height), width, int(0.31 * height)) > 180; }
+
+std::vector<double> Sound::onsets() const {
+  std::vector<double> found;
+  std::optional<size_t> lastLoud;
+  const size_t window = size_t(rate / 200);  // 5 ms: a click is not a beep
+  for (size_t i = 0; i + window < samples.size(); ++i) {
+    if (std::fabs(samples[i]) < 0.03 || rms(double(i) / rate, double(i + window) / rate) < 0.08) continue;
+    // Loud after at least 0.3 s of silence: a beep begins.
+    if (!lastLoud || i - *lastLoud > size_t(0.3 * rate)) found.push_back(start + double(i) / rate);
+    lastLoud = i;
+  }
+  return found;
+}
+
+double worstSyncError(const std::vector<Picture>& pictures, const Sound& sound, double from) {
+  const std::vector<double> beeps = sound.onsets();
+  double worst = -1;
+  for (const Picture& p : pictures) {
+    if (!p.flashed() || p.seconds < from) continue;
+    double nearest = 1e9;
+    for (double b : beeps) nearest = std::min(nearest, std::fabs(b - p.seconds));
+    worst = std::max(worst, nearest);
+  }
+  return worst < 0 ? 1e9 : worst;
+}
+
 Sound decodeSound(const std::string& file) {
   Sound s;
   Decoding d = openFirst(file, AVMEDIA_TYPE_AUDIO);
   av::SwrPtr swr;
   AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+  int rate = 0, format = -1;
+  AVChannelLayout layout{};
   eachFrame(d, [&](AVFrame* f) {
     if (!swr) {
+      s.rate = f->sample_rate;
+      s.start = f->best_effort_timestamp * av_q2d(d.input->streams[d.stream]->time_base);
+    }
+    // Sound whose format changes mid-stream comes out in the first format's rate.
+    if (!swr || f->sample_rate != rate || f->format != format || av_channel_layout_compare(&f->ch_layout, &layout)) {
       SwrContext* raw = nullptr;
-      swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, f->sample_rate, &f->ch_layout, AVSampleFormat(f->format),
+      swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, s.rate, &f->ch_layout, AVSampleFormat(f->format),
                           f->sample_rate, 0, nullptr);
       swr.reset(raw);
       swr_init(raw);
-      s.rate = f->sample_rate;
+      rate = f->sample_rate;
+      format = f->format;
+      av_channel_layout_uninit(&layout);
+      av_channel_layout_copy(&layout, &f->ch_layout);
     }
     const size_t at = s.samples.size();
-    s.samples.resize(at + size_t(f->nb_samples) + 64);
+    const int room = int(av_rescale(f->nb_samples, s.rate, f->sample_rate)) + 64;
+    s.samples.resize(at + size_t(room));
     uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(s.samples.data() + at)};
-    const int n =
-        swr_convert(swr.get(), dst, f->nb_samples + 64, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    const int n = swr_convert(swr.get(), dst, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     s.samples.resize(at + size_t(std::max(n, 0)));
     return true;
   });
+  av_channel_layout_uninit(&layout);
   return s;
 }
 

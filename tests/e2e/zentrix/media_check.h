@@ -16,6 +16,7 @@ std::string discover(const std::string& file);
 // A decoded picture as 8-bit luma.
 struct Picture {
   int width = 0, height = 0;
+  double seconds = 0;  // its timestamp
   std::vector<uint8_t> luma;
   int at(int x, int y) const { return luma[size_t(y) * width + x]; }
   // Mean luma of a rectangle.
@@ -23,6 +24,9 @@ struct Picture {
   // The frame counter drawn by mediagen, read from the rectangle where the
   // source picture lies (whole picture by default).
   int counter(int x0 = 0, int y0 = 0, int w = 0, int h = 0) const;
+  // mediagen --beep: the background between the bars and the counter's box
+  // flashes white on the first picture of each second.
+  bool flashed() const;
 };
 
 // Up to maxFrames pictures of the first video stream (BMP files too).
@@ -31,9 +35,17 @@ std::vector<Picture> decodePictures(const std::string& file, int maxFrames = 100
 // The first audio stream mixed to mono floats.
 struct Sound {
   int rate = 0;
+  double start = 0;  // timestamp of the first sample
   std::vector<float> samples;
   double rms(double fromSecond, double toSecond) const;
+  // mediagen --beep: the timestamps where the tone sets in after silence.
+  std::vector<double> onsets() const;
 };
+
+// How far the sound's beeps lie from the pictures' flashes, at most, over
+// the flashes from `from` seconds on (each matched with its nearest beep);
+// a large number when there are none to compare.
+double worstSyncError(const std::vector<Picture>& pictures, const Sound& sound, double from = 0.5);
 Sound decodeSound(const std::string& file);
 
 }  // namespace kiru::test

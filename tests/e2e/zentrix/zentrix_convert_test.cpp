@@ -232,6 +232,7 @@ TEST(ZentrixConvert, BitRateNearItsTarget) {
 }
 
 TEST(ZentrixConvert, RealSamples) {
+  if (!haveSharedMedia()) GTEST_SKIP() << "no shared samples in " KIRU_SHARED_MEDIA;
   for (const std::string name : {"fire2.mp4", "fixture-raw.mts", "fixture-mjpeg.mov", "fixture2.3gp",
                                  "no_duration.webm", "Ünïcødé café – 日本語 клип (copy #1).mp4", "fixture.wma"}) {
     SCOPED_TRACE(name);

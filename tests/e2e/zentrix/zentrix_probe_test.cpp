@@ -59,6 +59,7 @@ TEST(ZentrixProbe, DurationAndDisplaySize) {
 }
 
 TEST(ZentrixProbe, MeasuresASourceWithoutDuration) {
+  if (!haveSharedMedia()) GTEST_SKIP() << "no shared samples in " KIRU_SHARED_MEDIA;
   const ProgramResult r = probe(KIRU_SHARED_MEDIA "/no_duration.webm", workPath("inadd.wmv"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(durationOf(r.output).substr(0, 8), "00:00:04") << r.output;
@@ -74,8 +75,9 @@ TEST(ZentrixProbe, RejectsWhatIsNotMedia) {
   const std::string cut = workPath("cut.mp4");
   fs::copy_file(fixture("plain.mp4"), cut, fs::copy_options::overwrite_existing);
   fs::resize_file(cut, fs::file_size(cut) / 2);
-  for (const std::string& bad : {workPath("missing.avi"), workDir(), empty, text, fifo, cut,
-                                 std::string(KIRU_SHARED_MEDIA "/TRUNCATED_bbb_prog_10s_no-moov.mp4")}) {
+  std::vector<std::string> sources = {workPath("missing.avi"), workDir(), empty, text, fifo, cut};
+  if (haveSharedMedia()) sources.push_back(KIRU_SHARED_MEDIA "/TRUNCATED_bbb_prog_10s_no-moov.mp4");
+  for (const std::string& bad : sources) {
     SCOPED_TRACE(bad);
     const ProgramResult r = probe(bad, workPath("inadd.wmv"));
     EXPECT_FALSE(r.timedOut);

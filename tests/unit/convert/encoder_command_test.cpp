@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include "platform/command_line.h"
+
 #include "qstring_printer.h"
 
 namespace kiru::convert {
@@ -157,6 +159,24 @@ TEST(EncoderCommand, XvidAspectFollowsTheFrame) {
   EXPECT_TRUE(Command(job).contains(" -threads 3  -aspect  320:240   -vol"));
   job.VideoSize = "big*240";
   EXPECT_TRUE(Command(job).contains(" -threads 3   -vol"));
+}
+
+TEST(EncoderCommand, TypedSizesNeverAddOrSplitOptions) {
+  jobs::TStartRecord job = ExampleJob();
+  const QStringList plain = platform::SplitCommandLine(Command(job));
+  ASSERT_EQ(plain.count("-s"), 1);
+  EXPECT_EQ(plain[plain.indexOf("-s") + 1], "320*240");
+  for (const char* size : {"320 * 240", "320*240 -vol", "320*2-40", " 320*240", "32 0*240", "320*\\"}) {
+    SCOPED_TRACE(size);
+    for (int mode = 0; mode < 4; ++mode) {
+      job.VideoSize = size;
+      job.ZoomMode = mode;
+      QStringList words = platform::SplitCommandLine(Command(job));
+      EXPECT_EQ(words.size(), plain.size() - 2);
+      EXPECT_FALSE(words.contains("-s"));
+      EXPECT_EQ(words.count("-vol"), 1);
+    }
+  }
 }
 
 TEST(EncoderCommand, SizeWithoutSeparatorStaysAsTheSourceSize) {

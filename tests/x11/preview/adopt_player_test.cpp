@@ -1,5 +1,6 @@
-// The real player adopted into a real Qt panel under Xvfb: search, adoption,
-// keys, start second, unplayable files and timing without a sound device.
+// The real player adopted into a real Qt panel under Xvfb, bare and under
+// openbox: search, adoption, keys, start second, unplayable files and timing
+// without a sound device.
 #include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,21 +9,25 @@
 #include <QImage>
 #include <QPalette>
 #include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <memory>
 
-#include "media/frame_counter.h"
+#include "desktop/panel_picture.h"
+#include "desktop/window_manager.h"
 #include "platform/x11_foreign_window.h"
 #include "tools/tool_contract.h"
 #include "x11/preview/player_process.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using kiru::platform::ForeignWindowId;
+using kiru::test::grabPanel;
+using kiru::test::pixelsOf;
 using kiru::test::PlayerProcess;
+using kiru::test::shownFrameCounter;
 
 namespace {
 
@@ -44,21 +49,26 @@ Window parentOf(Window window) {
   return parent;
 }
 
+// A top-level window again: a child of the root, or in the frame of a window
+// manager that manages it.
+bool onDesktop(Window window) {
+  if (parentOf(window) == DefaultRootWindow(display())) return true;
+  const Atom wmState = XInternAtom(display(), "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool managed = XGetWindowProperty(display(), window, wmState, 0, 2, False, wmState, &type, &format, &count,
+                                          &after, &data) == Success &&
+                       data && count >= 1 && reinterpret_cast<long*>(data)[0] == NormalState;
+  if (data) XFree(data);
+  return managed;
+}
+
 QRect geometryOf(Window window) {
   XWindowAttributes a{};
   if (!XGetWindowAttributes(display(), window, &a)) return {};
   return {a.x, a.y, a.width, a.height};
-}
-
-QImage grab(QWidget& panel) {
-  return panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-int pixelsOf(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-  return n;
 }
 
 int brightPixels(const QImage& image) {
@@ -66,23 +76,6 @@ int brightPixels(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) > 180;
   return n;
-}
-
-// Where a 4:3 picture lies in the panel when scaled keeping its shape.
-QRect pictureArea(const QSize& panel) {
-  int w = panel.width(), h = (w * 3 + 2) / 4;
-  if (h > panel.height()) {
-    h = panel.height();
-    w = (h * 4 + 1) / 3;
-  }
-  return {(panel.width() - w) / 2, (panel.height() - h) / 2, w, h};
-}
-
-int frameCounter(QWidget& panel) {
-  const QImage image = grab(panel);
-  const QRect area = pictureArea(image.size());
-  return kiru::testmedia::readFrameCounterWith(
-      [&](int x, int y) { return qGray(image.pixel(area.x() + x, area.y() + y)); }, area.width(), area.height());
 }
 
 }  // namespace
@@ -103,11 +96,13 @@ class AdoptPlayerTest : public QObject {
   void followsPanelSizeAndSurvivesPanel();
   void showsTurnedVideoUpright_data();
   void showsTurnedVideoUpright();
+  void adoptsTwentyTimesInARow();
 
  private:
   ForeignWindowId startAndAdopt(PlayerProcess& player, const QString& source, int second = 0,
                                 const QStringList& environment = {});
 
+  std::unique_ptr<kiru::test::WindowManager> windowManager_;
   QTemporaryDir dir_;
   QString clip_;
   std::unique_ptr<QWidget> host_;
@@ -116,6 +111,9 @@ class AdoptPlayerTest : public QObject {
 };
 
 void AdoptPlayerTest::initTestCase() {
+  QString why;
+  windowManager_ = kiru::test::WindowManager::startIfAsked(&why);
+  QVERIFY2(why.isEmpty(), qPrintable(why));
   QVERIFY(dir_.isValid());
   clip_ = dir_.filePath("counter.mp4");
   QProcess gen;
@@ -157,10 +155,10 @@ void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
   QCOMPARE(parentOf(window), static_cast<Window>(panel_->winId()));
   QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window), QRect(0, 0, 263, 196), 5000);
 
-  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) >= 0, 5000);
-  const int first = frameCounter(*panel_);
-  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) > first, 5000);
-  QCOMPARE(pixelsOf(grab(*panel_), PanelColour), 0);  // the picture covers the panel
+  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) >= 0, 5000);
+  const int first = shownFrameCounter(*panel_);
+  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) > first, 5000);
+  QCOMPARE(pixelsOf(grabPanel(*panel_), PanelColour), 0);  // the picture covers the panel
 
   // Three quick P's: each one counts, so the player ends up paused.
   for (int i = 0; i < 3; ++i) QVERIFY(windows_->sendKey(window, PauseKey));
@@ -169,16 +167,16 @@ void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
   int paused = -1;
   QTRY_VERIFY_WITH_TIMEOUT(
       [&] {
-        paused = frameCounter(*panel_);
+        paused = shownFrameCounter(*panel_);
         QTest::qWait(400);
-        return paused >= 0 && frameCounter(*panel_) == paused;
+        return paused >= 0 && shownFrameCounter(*panel_) == paused;
       }(),
       5000);
   QTest::qWait(700);
-  QCOMPARE(frameCounter(*panel_), paused);
+  QCOMPARE(shownFrameCounter(*panel_), paused);
 
   QVERIFY(windows_->sendKey(window, PauseKey));
-  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) > paused, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) > paused, 5000);
 
   QVERIFY(windows_->sendKey(window, QuitKey));
   // The quit itself is measured in bench/preview; here only that it ends.
@@ -192,8 +190,8 @@ void AdoptPlayerTest::startsAtTheFrameOfTheStartSecond() {
   const ForeignWindowId window = startAndAdopt(player, clip_, 5);
   QVERIFY(window);
   QVERIFY(windows_->sendKey(window, PauseKey));
-  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) >= 0, 5000);
-  const int shown = frameCounter(*panel_);
+  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) >= 0, 5000);
+  const int shown = shownFrameCounter(*panel_);
   const int atMost = 5 * ClipRate + static_cast<int>(sinceStart.elapsed() * ClipRate / 1000) + 1;
   QVERIFY2(shown >= 5 * ClipRate && shown <= atMost,
            qPrintable(QString("frame %1, expected %2..%3").arg(shown).arg(5 * ClipRate).arg(atMost)));
@@ -231,7 +229,7 @@ void AdoptPlayerTest::unplayableSourceShowsMessage() {
   PlayerProcess player;
   const ForeignWindowId window = startAndAdopt(player, source);
   QVERIFY(window);
-  QTRY_VERIFY_WITH_TIMEOUT(brightPixels(grab(*panel_)) > 50, 5000);  // the message's letters
+  QTRY_VERIFY_WITH_TIMEOUT(brightPixels(grabPanel(*panel_)) > 50, 5000);  // the message's letters
   QTest::qWait(500);
   QVERIFY(player.running());
   QVERIFY(windows_->sendKey(window, QuitKey));
@@ -273,12 +271,12 @@ void AdoptPlayerTest::followsPanelSizeAndSurvivesPanel() {
   QVERIFY(window);
   panel_->resize(300, 225);
   QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window), QRect(0, 0, 300, 225), 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(frameCounter(*panel_) >= 0, 5000);
-  QCOMPARE(pixelsOf(grab(*panel_), PanelColour), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) >= 0, 5000);
+  QCOMPARE(pixelsOf(grabPanel(*panel_), PanelColour), 0);
 
   delete panel_;  // the window goes back to the desktop, not down with the panel
   panel_ = nullptr;
-  QTRY_COMPARE_WITH_TIMEOUT(parentOf(window), DefaultRootWindow(display()), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(onDesktop(window), 5000);
   QTest::qWait(500);
   QVERIFY(player.running());
   QVERIFY(windows_->sendKey(window, QuitKey));
@@ -307,10 +305,28 @@ void AdoptPlayerTest::showsTurnedVideoUpright() {
   // turned, most numbers do not read at all, and the few that do (00020
   // upside down reads 02000) fall outside the clip's 75 frames.
   const auto upright = [&] {
-    const int frame = frameCounter(*panel_);
+    const int frame = shownFrameCounter(*panel_);
     return frame >= 10 && frame < 3 * ClipRate;
   };
   QTRY_VERIFY_WITH_TIMEOUT(upright(), 5000);
+}
+
+// A window manager that is still un-managing the withdrawn window when we
+// re-parent it takes it back; each of these adoptions has to stay put.
+void AdoptPlayerTest::adoptsTwentyTimesInARow() {
+  const auto holder = static_cast<Window>(panel_->winId());
+  int inPanel = 0;
+  for (int round = 1; round <= 20; ++round) {
+    PlayerProcess player;
+    const ForeignWindowId window = startAndAdopt(player, clip_);
+    QVERIFY2(window, qPrintable(QString("round %1: not adopted").arg(round)));
+    QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) >= 0, 5000);
+    inPanel += parentOf(window) == holder && pixelsOf(grabPanel(*panel_), PanelColour) == 0;
+    QVERIFY(windows_->sendKey(window, QuitKey));
+    // A bound, not a timing: a loaded machine can take seconds to tear a player down.
+    QVERIFY2(player.waitForExit(10000) == 0, qPrintable(QString("round %1: the player did not quit").arg(round)));
+  }
+  QCOMPARE(inPanel, 20);
 }
 
 QTEST_MAIN(AdoptPlayerTest)

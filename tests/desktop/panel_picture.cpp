@@ -1,0 +1,37 @@
+#include "desktop/panel_picture.h"
+
+#include <QScreen>
+#include <QWidget>
+
+#include "media/frame_counter.h"
+
+namespace kiru::test {
+
+QImage grabPanel(QWidget& panel) {
+  return panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect pictureArea(const QSize& panel) {
+  int w = panel.width(), h = (w * 3 + 2) / 4;
+  if (h > panel.height()) {
+    h = panel.height();
+    w = (h * 4 + 1) / 3;
+  }
+  return {(panel.width() - w) / 2, (panel.height() - h) / 2, w, h};
+}
+
+int shownFrameCounter(QWidget& panel) {
+  const QImage image = grabPanel(panel);
+  const QRect area = pictureArea(image.size());
+  return testmedia::readFrameCounterWith([&](int x, int y) { return qGray(image.pixel(area.x() + x, area.y() + y)); },
+                                         area.width(), area.height());
+}
+
+int pixelsOf(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+}  // namespace kiru::test

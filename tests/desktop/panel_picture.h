@@ -1,0 +1,27 @@
+// What a panel that holds the adopted player shows: its pixels as the X
+// server has them, and the frame counter of the test clips read from the
+// picture (scaled into the panel keeping its 4:3 shape).
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+class QWidget;
+
+namespace kiru::test {
+
+// The panel's pixels, child windows included.
+QImage grabPanel(QWidget& panel);
+
+// Where a 4:3 picture lies in a panel of this size when scaled keeping its
+// shape.
+QRect pictureArea(const QSize& panel);
+
+// The frame counter shown in the panel now; -1 when none reads.
+int shownFrameCounter(QWidget& panel);
+
+// How many of the image's pixels have exactly this colour.
+int pixelsOf(const QImage& image, const QColor& colour);
+
+}  // namespace kiru::test

@@ -1,0 +1,172 @@
+// Sources as they come from the wild: sound whose format changes mid-file,
+// pictures that change size, timestamps that do not begin at zero, streams
+// without an index; and cuts that land on the exact frame. Every source
+// carries sync marks (mediagen --beep): a flash on the first picture of each
+// second and a beep that starts with it.
+#include "media_check.h"
+#include "zentrix_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+
+using namespace kiru::test;
+
+namespace {
+
+constexpr double Frame = 1.0 / 25;  // the fixtures' frame time
+constexpr double SyncLimit = 0.040;
+
+double seconds(const std::string& ms) { return ms.empty() ? -1 : std::stod(ms) / 1000.0; }
+
+void expectSuccess(const ProgramResult& r) {
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(holdsFailureWord(r.output)) << r.output;
+  EXPECT_NE(r.output.find("global"), std::string::npos) << r.output;
+}
+
+// The duration the probe prints, in seconds.
+double probedDuration(const std::string& source) {
+  const ProgramResult r = zentrix({"-y", "-i", source, "-t", "0.001", workPath("inadd.wmv")});
+  std::smatch m;
+  if (!std::regex_search(r.output, m, std::regex(R"(Duration: (\d\d):(\d\d):(\d\d\.\d\d))"))) return -1;
+  return std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stod(m[3]);
+}
+
+// "hh:mm:ss" of a whole number of seconds.
+std::string timeText(int s) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+  return text;
+}
+
+// The main window's job for a whole source: its length rounded up.
+ProgramResult convertWhole(const std::string& source, const std::string& output) {
+  return zentrix(referenceJob(source, output, timeText(int(std::ceil(probedDuration(source))))));
+}
+
+// MP3 files joined end to end, as a joined recording is.
+std::string joined(const std::string& name, const std::vector<std::string>& parts) {
+  const std::string path = workPath(name);
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& part : parts) out << std::ifstream(part, std::ios::binary).rdbuf();
+  return path;
+}
+
+}  // namespace
+
+TEST(ZentrixTiming, SoundFormatChangingMidFile) {
+  auto mp3 = [](const std::string& rate, const std::string& channels) {
+    return fixture("part-" + rate + "-" + channels + ".mp3", {"--no-video", "--acodec", "mp3", "--duration", "2",
+                                                              "--sample-rate", rate, "--channels", channels, "--beep"});
+  };
+  const std::string stereo = mp3("44100", "2"), source = joined("joined.mp3", {stereo, mp3("22050", "1"), stereo});
+  const double length = probedDuration(source);
+  EXPECT_NEAR(length, 6.1, 0.1);
+  const std::vector<double> sourceBeeps = decodeSound(source).onsets();
+  ASSERT_EQ(sourceBeeps.size(), 6u);
+  for (const auto& [ext, codec, format] : {std::tuple{".mp4", "libfaac", "AAC"}, std::tuple{".wma", "wmav2", "WMA"},
+                                           std::tuple{".mp3", "libmp3lame", "MPEG Audio"}}) {
+    SCOPED_TRACE(ext);
+    const std::string out = workPath(std::string("joined-out") + ext);
+    expectSuccess(zentrix({"-y", "-i", source, "-t", "00:00:07", "-acodec", codec, "-ab", "128k", out}));
+    EXPECT_EQ(mediaInfo(out, "Audio;%Format%|%SamplingRate%|%Channels%"), std::string(format) + "|44100|2");
+    EXPECT_NEAR(seconds(mediaInfo(out, "Audio;%Duration%")), length, 0.06);
+    // Each part's beeps stay where they were. (Sound encoders put their
+    // start-up delay in front, which moves them all alike.)
+    const std::vector<double> beeps = decodeSound(out).onsets();
+    ASSERT_EQ(beeps.size(), sourceBeeps.size());
+    for (size_t i = 1; i < beeps.size(); ++i)
+      EXPECT_NEAR(beeps[i] - beeps[0], sourceBeeps[i] - sourceBeeps[0], SyncLimit) << i;
+  }
+}
+
+TEST(ZentrixTiming, PictureSizeChangeGivesTheSameFileEveryTime) {
+  const std::string source =
+      fixture("resized.ts", {"--size", "640x480", "--size-change", "1.5:480x360", "--duration", "3", "--beep"});
+  std::string first;
+  for (int run = 0; run < 4; ++run) {
+    const std::string out = workPath("resized-" + std::to_string(run) + ".mp4");
+    expectSuccess(convertWhole(source, out));
+    std::ifstream in(out, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (run == 0)
+      first = bytes;
+    else
+      EXPECT_TRUE(bytes == first) << "run " << run << " differs from the first";
+  }
+  // Every source picture exactly once, in order: the last picture before the
+  // change is not held over the new ones.
+  const std::vector<Picture> pics = decodePictures(workPath("resized-0.mp4"));
+  ASSERT_EQ(pics.size(), 75u);
+  for (size_t i = 0; i < pics.size(); ++i) EXPECT_EQ(pics[i].counter(), int(i)) << i;
+  EXPECT_LE(worstSyncError(pics, decodeSound(workPath("resized-0.mp4"))), SyncLimit);
+}
+
+// Timestamps that begin at 2 s: Windows Media with a preroll, MP4 and
+// Matroska with a late start, sound starting after the pictures, and
+// MPEG program and transport streams, whose length the container does not
+// state.
+TEST(ZentrixTiming, OutputIsAsLongAsTheContent) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    double video, audio;  // lengths in the output; the longer is the content's
+  };
+  const std::vector<Case> cases = {
+      {"preroll.wmv", {"--vcodec", "wmv2", "--acodec", "wma", "--start", "2", "--duration", "4.4"}, 4.4, 4.4},
+      {"late.mp4", {"--start", "2", "--duration", "4.4"}, 4.4, 4.4},
+      {"late-sound.mkv", {"--start", "2", "--audio-start", "2.5", "--duration", "4.4"}, 4.4, 4.9},
+      {"short.mpg", {"--vcodec", "mpeg2", "--acodec", "mp2", "--duration", "0.96"}, 0.96, 0.96},
+      {"late.ts", {"--start", "30", "--duration", "4.4"}, 4.4, 4.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> options = c.options;
+    options.push_back("--beep");
+    const std::string source = fixture(c.name, options);
+    EXPECT_NEAR(probedDuration(source), std::max(c.video, c.audio), Frame);
+    const std::string out = workPath("content-" + c.name + ".mp4");
+    const ProgramResult r = convertWhole(source, out);
+    expectSuccess(r);
+    EXPECT_EQ(r.output.find("Note:"), std::string::npos) << r.output;
+    // Sound encoders end on whole frames of samples.
+    EXPECT_NEAR(seconds(mediaInfo(out, "Video;%Duration%")), c.video, Frame + 0.001);
+    EXPECT_NEAR(seconds(mediaInfo(out, "Audio;%Duration%")), c.audio, Frame + 0.05);
+    const std::vector<Picture> pics = decodePictures(out);
+    ASSERT_FALSE(pics.empty());
+    EXPECT_EQ(pics.front().counter(), 0);
+    if (c.video > 2) EXPECT_LE(worstSyncError(pics, decodeSound(out)), SyncLimit);
+  }
+}
+
+// -ss 2 -t 3: the first picture is the one at second 2, the clip is 3 s
+// long and the sound is cut at the same place, on sources with and
+// without an index, with open GOPs and with timestamps not starting at 0.
+TEST(ZentrixTiming, AccurateStart) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> sources = {
+      {"closed-gop.mp4", {"--gop", "25"}},
+      {"open-gop.mp4", {"--gop", "25", "--open-gop"}},
+      {"gop.ts", {"--gop", "50"}},
+      {"gop.mpg", {"--vcodec", "mpeg2", "--acodec", "mp2", "--gop", "15"}},
+      {"late-gop.mkv", {"--start", "5", "--gop", "30"}},
+  };
+  for (const auto& [name, options] : sources) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> all = options;
+    for (const char* o : {"--duration", "6", "--beep"}) all.push_back(o);
+    const std::string out = workPath("cut-" + name + ".mp4");
+    std::vector<std::string> args = referenceJob(fixture(name, all), out, "00:00:03");
+    *(std::find(args.begin(), args.end(), "-ss") + 1) = "00:00:02";
+    expectSuccess(zentrix(args));
+    const std::vector<Picture> pics = decodePictures(out);
+    ASSERT_EQ(pics.size(), 75u);
+    EXPECT_EQ(pics.front().counter(), 50);
+    EXPECT_EQ(pics.back().counter(), 124);
+    EXPECT_NEAR(seconds(mediaInfo(out, "Video;%Duration%")), 3.0, Frame + 0.001);
+    EXPECT_NEAR(seconds(mediaInfo(out, "Audio;%Duration%")), 3.0, Frame + 0.03);
+    EXPECT_LE(worstSyncError(pics, decodeSound(out)), SyncLimit);
+  }
+}
