@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <string>
 
 #include "e2e/zentrix/zentrix_fixture.h"
@@ -17,13 +19,21 @@ namespace {
 using kiru::test::runProgram;
 
 const QString AppId = QStringLiteral(KIRU_APP_ID);
-const QString Program = QStringLiteral("lib/" KIRU_PACKAGE_NAME);
+
+// A program of the system by its name; scripts/setup installs the ones used here.
+std::string Tool(const char* name) {
+  const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+  EXPECT_FALSE(path.isEmpty()) << name << " is missing: scripts/setup installs it";
+  return path.isEmpty() ? std::string(name) : path.toStdString();
+}
+const QString Program = QStringLiteral(KIRU_PROGRAM_DIR);
 
 class InstallTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     prefix_ = new QTemporaryDir;
-    const auto r = runProgram({"cmake", "--install", KIRU_BUILD_DIR, "--prefix", prefix_->path().toStdString()}, 300);
+    const auto r =
+        runProgram({KIRU_CMAKE, "--install", KIRU_BUILD_DIR, "--prefix", prefix_->path().toStdString()}, 300);
     installed_ = r.exitCode == 0;
     installLog_ = r.output;
   }
@@ -51,6 +61,7 @@ TEST_F(InstallTree, HoldsEveryFileTheProgramNeeds) {
                              Program + "/skin/start-e.bmp",
                              Program + "/skin/start-a.bmp",
                              Program + "/help/index.html",
+                             Program + "/help/main-window.png",
                              "share/applications/" + AppId + ".desktop",
                              "share/metainfo/" + AppId + ".metainfo.xml",
                              "share/icons/hicolor/scalable/apps/" + AppId + ".svg",
@@ -67,8 +78,8 @@ TEST_F(InstallTree, HoldsEveryFileTheProgramNeeds) {
 TEST_F(InstallTree, LauncherLeadsToTheProgramInItsFolder) {
   const QFileInfo launcher(at("bin/" KIRU_PACKAGE_NAME));
   ASSERT_TRUE(launcher.isSymLink());
-  EXPECT_TRUE(QFileInfo(launcher.symLinkTarget()).isRelative() || !launcher.symLinkTarget().startsWith(prefix_->path()))
-      << "an absolute link into the staging prefix breaks once packaged";
+  const std::filesystem::path target = std::filesystem::read_symlink(launcher.filePath().toStdString());
+  EXPECT_TRUE(target.is_relative()) << target << ": an absolute link into the install folder breaks once packaged";
   EXPECT_EQ(launcher.canonicalFilePath(), QFileInfo(at(Program + "/KIRU dEdo Video Converter")).canonicalFilePath());
 }
 
@@ -82,10 +93,10 @@ TEST_F(InstallTree, WritesNothingOutsideThePrefix) {
 
 TEST_F(InstallTree, DesktopEntryAndMetainfoValidate) {
   const auto desktop =
-      runProgram({"desktop-file-validate", at("share/applications/" + AppId + ".desktop").toStdString()});
+      runProgram({Tool("desktop-file-validate"), at("share/applications/" + AppId + ".desktop").toStdString()});
   EXPECT_EQ(desktop.exitCode, 0) << desktop.output;
   EXPECT_EQ(desktop.output, "") << "warnings count as faults";
-  const auto metainfo = runProgram({"appstreamcli", "validate", "--no-net", "--pedantic",
+  const auto metainfo = runProgram({Tool("appstreamcli"), "validate", "--no-net", "--pedantic",
                                     at("share/metainfo/" + AppId + ".metainfo.xml").toStdString()});
   EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output;
 }
@@ -93,7 +104,7 @@ TEST_F(InstallTree, DesktopEntryAndMetainfoValidate) {
 // The installed encoder loads its engine from its own folder, not the build tree.
 TEST_F(InstallTree, InstalledEncoderProbesAndConverts) {
   const std::string tool = at(Program + "/zentrix").toStdString();
-  const std::string source = kiru::test::fixture("install_clip", {"--duration", "2"});
+  const std::string source = kiru::test::fixture("install_clip.mp4", {"--duration", "2"});
   const std::string output = prefix_->filePath("out.mp4").toStdString();
   std::vector<std::string> job = {tool, std::string(kiru::tools::GuardToken)};
   for (std::string& word : kiru::test::referenceJob(source, output, "00:00:02")) job.push_back(std::move(word));
