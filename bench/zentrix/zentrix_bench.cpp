@@ -1,12 +1,21 @@
-// The reference job of the encoder tool: a 60 s 720x576 25 fps H.264 + AAC
-// source to MPEG-4 320x240 1200 kbps + AAC 128 kbps 44.1 kHz stereo in MP4,
-// run several times; prints the median wall time, CPU time, peak resident
-// size and CPU/wall, and the median time of a probe of the same source.
-// Usage: zentrix_bench [runs (default 5)] [probes (default 15)]
+// The encoder tool's figures, as medians of several runs:
+// - the reference job: a 60 s 720x576 25 fps H.264 (about 3 Mbit/s) + AAC
+//   source to MPEG-4 320x240 1200 kbps + AAC 128 kbps 44.1 kHz stereo in
+//   MP4: wall time, CPU time, peak resident size, how busy it keeps two
+//   cores (wall against CPU/2) and its CPU against decoding the same source
+//   alone with the same decoder settings;
+// - a probe of the same source;
+// - an exact start an hour into a one-hour MPEG transport stream (no index)
+//   against the same job from the start.
+// Usage: zentrix_bench [runs (default 5)] [probes (default 15)] [tool folder (default: the build's)]
 #include "e2e/zentrix/tool_process.h"
+#include "tools/av_ptr.h"
 #include "tools/tool_contract.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +24,7 @@
 
 using kiru::test::ProgramResult;
 using kiru::test::runProgram;
+namespace av = kiru::av;
 
 namespace {
 
@@ -24,8 +34,8 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-ProgramResult runChecked(const std::vector<std::string>& argv) {
-  ProgramResult r = runProgram(argv, 600);
+ProgramResult runChecked(const std::vector<std::string>& argv, int timeout = 600) {
+  ProgramResult r = runProgram(argv, timeout);
   if (r.exitCode != 0) {
     std::fprintf(stderr, "failed: %s\n%s\n", argv[0].c_str(), r.output.c_str());
     std::exit(1);
@@ -33,42 +43,134 @@ ProgramResult runChecked(const std::vector<std::string>& argv) {
   return r;
 }
 
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Decodes every picture and sound frame of the source as the tool's
+// conversion does (frame and slice threads for the pictures); returns the
+// CPU seconds it took.
+double decodeAlone(const std::string& source, int threads) {
+  AVFormatContext* raw = nullptr;
+  if (avformat_open_input(&raw, source.c_str(), nullptr, nullptr) < 0) std::exit(1);
+  av::InputPtr input(raw);
+  avformat_find_stream_info(raw, nullptr);
+  std::vector<av::CodecPtr> decoders(raw->nb_streams);
+  for (unsigned i = 0; i < raw->nb_streams; ++i) {
+    const AVCodecParameters* par = raw->streams[i]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (!codec) continue;
+    decoders[i].reset(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(decoders[i].get(), par);
+    decoders[i]->pkt_timebase = raw->streams[i]->time_base;
+    const bool video = par->codec_type == AVMEDIA_TYPE_VIDEO;
+    decoders[i]->thread_count = video ? threads : 1;
+    decoders[i]->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (avcodec_open2(decoders[i].get(), codec, nullptr) < 0) decoders[i].reset();
+  }
+  const double started = processCpuSeconds();
+  av::PacketPtr pkt = av::makePacket();
+  av::FramePtr frame = av::makeFrame();
+  auto receive = [&](AVCodecContext* d) {
+    while (avcodec_receive_frame(d, frame.get()) == 0) av_frame_unref(frame.get());
+  };
+  while (av_read_frame(raw, pkt.get()) >= 0) {
+    if (AVCodecContext* d = decoders[size_t(pkt->stream_index)].get()) {
+      avcodec_send_packet(d, pkt.get());
+      receive(d);
+    }
+    av_packet_unref(pkt.get());
+  }
+  for (av::CodecPtr& d : decoders)
+    if (d) {
+      avcodec_send_packet(d.get(), nullptr);
+      receive(d.get());
+    }
+  return processCpuSeconds() - started;
+}
+
+std::vector<std::string> job(const std::string& tool, const std::string& source, const std::string& start,
+                             const std::string& length, const std::string& output) {
+  return {tool,      std::string(kiru::tools::GuardToken),
+          "-y",      "-i",
+          source,    "-ss",
+          start,     "-t",
+          length,    "-vcodec",
+          "mpeg4",   "-b",
+          "1200k",   "-acodec",
+          "libfaac", "-ac",
+          "2",       "-ar",
+          "44100",   "-ab",
+          "128k",    "-qscale",
+          "6",       "-threads",
+          "3",       "-s",
+          "320*240", "-vol",
+          "100",     output};
+}
+
+std::string made(const std::string& path, const std::vector<std::string>& options) {
+  if (std::filesystem::exists(path)) return path;
+  std::printf("making %s ...\n", path.c_str());
+  std::fflush(stdout);
+  std::vector<std::string> argv = {KIRU_TEST_BIN "/mediagen"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  const std::filesystem::path p(path), part = p.parent_path() / ("making-" + p.filename().string());
+  argv.push_back(part);
+  runChecked(argv, 3600);
+  std::filesystem::rename(part, p);
+  return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
   const int probes = argc > 2 ? std::atoi(argv[2]) : 15;
+  const std::string tool = std::string(argc > 3 ? argv[3] : KIRU_APPDIR) + "/zentrix";
   const std::string dir = KIRU_BENCH_DIR;
   std::filesystem::create_directories(dir);
-  const std::string source = dir + "/reference-60s-720x576.mp4";
-  if (!std::filesystem::exists(source))
-    runChecked({KIRU_TEST_BIN "/mediagen", "--duration", "60", "--size", "720x576", "--rate", "25", "--vcodec", "h264",
-                "--acodec", "aac", source});
-  const std::string tool = KIRU_APPDIR "/zentrix", guard(kiru::tools::GuardToken);
+  av_log_set_level(AV_LOG_QUIET);
+  const std::string source =
+      made(dir + "/reference-60s-720x576-3M-pan.mp4",
+           {"--duration", "60", "--size", "720x576", "--rate", "25", "--pan", "--vbitrate", "3000", "--acodec", "aac"});
   const std::string output = dir + "/reference-out.mp4";
 
-  std::vector<double> wall, cpu, peak, ratio;
+  std::vector<double> wall, cpu, peak, busy, decodeCpu;
   for (int i = 0; i < runs; ++i) {
-    const ProgramResult r = runChecked(
-        {tool,    guard,     "-y",    "-i",       source,    "-ss", "00:00:00", "-t",   "00:01:00", "-vcodec",
-         "mpeg4", "-b",      "1200k", "-acodec",  "libfaac", "-ac", "2",        "-ar",  "44100",    "-ab",
-         "128k",  "-qscale", "6",     "-threads", "3",       "-s",  "320*240",  "-vol", "100",      output});
+    const ProgramResult r = runChecked(job(tool, source, "00:00:00", "00:01:00", output));
     wall.push_back(r.wallSeconds);
     cpu.push_back(r.cpuSeconds);
     peak.push_back(r.peakKib / 1024.0);
-    ratio.push_back(r.cpuSeconds / r.wallSeconds);
-    std::printf("run %d: wall %.2f s, cpu %.2f s, peak %.1f MiB, cpu/wall %.2f\n", i + 1, wall.back(), cpu.back(),
-                peak.back(), ratio.back());
+    busy.push_back(r.wallSeconds / (r.cpuSeconds / 2));
+    decodeCpu.push_back(decodeAlone(source, 3));
+    std::printf("run %d: wall %.2f s, cpu %.2f s, peak %.1f MiB, wall/(cpu/2) %.2f, decoding alone %.2f s cpu\n", i + 1,
+                wall.back(), cpu.back(), peak.back(), busy.back(), decodeCpu.back());
   }
   std::vector<double> probeMs;
   for (int i = 0; i < probes; ++i)
-    probeMs.push_back(runChecked({tool, guard, "-y", "-i", source, "-t", "0.001", dir + "/inadd.wmv"}).wallSeconds *
-                      1000);
+    probeMs.push_back(
+        runChecked({tool, std::string(kiru::tools::GuardToken), "-y", "-i", source, "-t", "0.001", dir + "/inadd.wmv"})
+            .wallSeconds *
+        1000);
+
+  // An hour of small pictures is cheap to make and as hard to seek in.
+  const std::string hour = made(dir + "/hour-192x144.ts", {"--duration", "3610", "--size", "192x144", "--preset",
+                                                           "ultrafast", "--gop", "50", "--acodec", "mp2"});
+  std::vector<double> fromStart, fromHour;
+  for (int i = 0; i < runs; ++i) {
+    fromStart.push_back(runChecked(job(tool, hour, "00:00:00", "00:00:05", dir + "/hour-out.mp4")).wallSeconds);
+    fromHour.push_back(runChecked(job(tool, hour, "01:00:00", "00:00:05", dir + "/hour-out.mp4")).wallSeconds);
+  }
 
   std::printf(
-      "\nreference job, median of %d: wall %.2f s (target <= 4.5), cpu %.2f s (<= 7.5), "
-      "peak %.1f MiB (< 80), cpu/wall %.2f (>= 1.6)\n",
-      runs, median(wall), median(cpu), median(peak), median(ratio));
-  std::printf("probe, median of %d: %.1f ms (target <= 40)\n", probes, median(probeMs));
+      "\nreference job, median of %d: wall %.2f s, cpu %.2f s, peak %.1f MiB, cpu/wall %.2f\n"
+      "  wall / (cpu / 2) %.2f (target <= 1.05), cpu / decoding alone (%.2f s) %.2f (target <= 1.25)\n",
+      runs, median(wall), median(cpu), median(peak), median(cpu) / median(wall), median(busy), median(decodeCpu),
+      median(cpu) / median(decodeCpu));
+  std::printf("probe, median of %d: %.1f ms\n", probes, median(probeMs));
+  std::printf("5 s from 01:00:00 of a one-hour MPEG-TS: %.2f s, from the start %.2f s: %.2f s more (target <= 1.5)\n",
+              median(fromHour), median(fromStart), median(fromHour) - median(fromStart));
   return 0;
 }

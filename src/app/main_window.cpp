@@ -286,6 +286,7 @@ void TForm1::connectHandlers() {
   // Preview
 
   // Per-file edits
+  connect(trimBtn, &QAbstractButton::clicked, this, &TForm1::trimBtnClick);
   connect(CropBtn, &QAbstractButton::clicked, this, &TForm1::CropBtnClick);
   connect(effectBtn, &QAbstractButton::clicked, this, &TForm1::effectBtnClick);
 

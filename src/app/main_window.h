@@ -40,6 +40,7 @@ class JobRow;
 
 class TlogFrm;
 class TaboutFrm;
+class TtrimFrm;
 class TCropFrm;
 class TEffectFrm;
 
@@ -191,7 +192,10 @@ class TForm1 : public QWidget {
  public:
   // ---- Preview (src/preview) ----
 
-  // ---- Per-file edits (src/edits) ----
+  // ---- Per-file edits (src/edits/form_edits.cpp) ----
+  // Each opens its dialog for the current job; the job changes only on OK.
+  void trimBtnClick();
+  TtrimFrm* trimFrm() const { return trimFrm_; }
   void CropBtnClick();
   void effectBtnClick();
   TCropFrm* cropFrm() const { return cropFrm_; }
@@ -227,6 +231,7 @@ class TForm1 : public QWidget {
   ToolChannels toolChannels_;
   std::unique_ptr<TlogFrm> logFrm_;
   TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
+  TtrimFrm* trimFrm_ = nullptr;    // the same
   TCropFrm* cropFrm_ = nullptr;    // the same
   TEffectFrm* effectFrm_ = nullptr;
 };

@@ -8,9 +8,10 @@ namespace platform {
 class Processes;
 }
 
-// Ends every process with this executable name ("preview"), letters a-z
-// compared without case; the calling process too when its name matches.
-// True if the last matching process was ended; false when none matched.
+// Ends every process of our own program of this name in AppDir ("preview"),
+// letters a-z compared without case, SIGTERM first and SIGKILL after a short
+// grace period; the calling process too when it matches. True if the last
+// matching process was ended; false when none matched.
 bool KillProcessesByName(platform::Processes& processes, const QString& name);
 
 // Linux needs no token adjustment before power calls: always succeeds.

@@ -1,5 +1,8 @@
 #include "convert/encoder_command.h"
 
+#include <QRegularExpression>
+
+#include "app/time_text.h"
 #include "convert/frame_fit.h"
 #include "platform/command_line.h"
 #include "tools/tool_contract.h"
@@ -20,6 +23,15 @@ QString Value(const QString& text) {
 
 }  // namespace
 
+QString LengthOption(const jobs::TStartRecord& job) {
+  const QString length = job.ClipLength.left(8);
+  static const QRegularExpression wholeSeconds(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d"));
+  const bool untrimmed = job.StartTime == u"00:00:00" && length == job.SourceDuration.left(8) &&
+                         wholeSeconds.match(job.SourceDuration).hasMatch();
+  if (!untrimmed) return length;
+  return SecondsToTimeText(TimeTextToSeconds(job.SourceDuration) + 1);
+}
+
 std::optional<QString> NumberBeforeUnit(const QString& field, const QString& unit) {
   const qsizetype at = field.indexOf(unit);  // 0-based: character p is at p-1
   if (at < 0) {
@@ -33,7 +45,7 @@ EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const FileExistsFn& ex
   QString c = Latin1(tools::EncoderName) + u' ' + Latin1(tools::GuardToken) + QStringLiteral(" -y -i ") +
               platform::QuoteArgument(job.SourcePath);
   c += QStringLiteral("  -ss  ") + Value(job.StartTime);
-  c += QStringLiteral("  -t  ") + Value(job.ClipLength.left(8));
+  c += QStringLiteral("  -t  ") + Value(LengthOption(job));
   if (videoCodec == u"h264") {
     c += QStringLiteral(" -vcodec libx264  -y");
   } else {

@@ -19,6 +19,13 @@ struct EncoderCommand {
 // output-name rule; when no free name fits, the job is left as it was.
 EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const FileExistsFn& exists);
 
+// The length the encoder is asked for. A trimmed job's length as chosen; a
+// job never trimmed (start 00:00:00, length still the whole seconds of the
+// source's duration) asks for one second more than those whole seconds, so
+// the fraction after the last whole second is not cut off: the encoder stops
+// at the end of the source.
+QString LengthOption(const jobs::TStartRecord& job);
+
 // Characters 1 to p-2 of a field whose unit starts at character p ("1200
 // kbps" gives "1200"): the number without the blank before its unit.
 // Nothing when the unit is missing.

@@ -54,14 +54,7 @@ TCropFrm::TCropFrm(QWidget* parent) : skin::SkinForm(CropCaption, false, QSize(3
   suiButton2 = skin::MakeCaptionButton(body, "suiButton2", QStringLiteral("OK"), QRect(168, 234, 80, 28));
   suiButton3 = skin::MakeCaptionButton(body, "suiButton3", QStringLiteral("Cancel"), QRect(259, 234, 80, 28));
   setDefaultButton(suiButton2);
-
-  setTabOrder(zoomCombox, suiButton1);
-  setTabOrder(suiButton1, Upedit);
-  setTabOrder(Upedit, leftedit);
-  setTabOrder(leftedit, rightedit);
-  setTabOrder(rightedit, downedit);
-  setTabOrder(downedit, suiButton2);
-  setTabOrder(suiButton2, suiButton3);
+  for (QWidget* button : {suiButton1, suiButton2, suiButton3}) button->setFocusPolicy(Qt::TabFocus);
 
   connect(suiButton1, &QAbstractButton::clicked, this, &TCropFrm::suiButton1Click);
   connect(suiButton2, &QAbstractButton::clicked, this, &QDialog::accept);

@@ -1,9 +1,10 @@
-// The main window's per-file dialogs: crop and zoom, and volume. Each is
+// The main window's per-file dialogs: trim, crop and zoom, and volume. Each is
 // made on first use, reloaded from the current job on every opening, and
 // changes the job only on OK.
 #include "app/main_window.h"
 #include "edits/crop_dialog.h"
 #include "edits/effect_dialog.h"
+#include "edits/trim_dialog.h"
 #include "jobs/job_list.h"
 
 namespace kiru {
@@ -19,6 +20,15 @@ void EditJob(TForm1& form, Dialog& dialog, jobs::JobRow* job) {
 }
 
 }  // namespace
+
+void TForm1::trimBtnClick() {
+  if (!trimFrm_) trimFrm_ = new TtrimFrm(platform(), toolChannels().PlayerLaunch, this);
+  jobs::JobRow* job = CurrentJob();
+  if (!job) return;
+  // The two players would fight over the one player tool.
+  if (stopBtn->isEnabled()) stopBtn->click();
+  EditJob(*this, *trimFrm_, job);
+}
 
 void TForm1::CropBtnClick() {
   if (!cropFrm_) cropFrm_ = new TCropFrm(this);

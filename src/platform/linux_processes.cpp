@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
@@ -35,8 +36,15 @@ constexpr int ToolPipeSize = 1 << 20;
 
 // How long an ended process may take to disappear after SIGKILL.
 constexpr int KillReapMs = 5000;
+// How long a tool ended by name may take to clean up after SIGTERM (the
+// encoder removes its partial output) before SIGKILL ends it.
+constexpr int KillGraceMs = 1000;
 
 int openPidFd(ProcessId pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// A signal by pidfd reaches the process the descriptor was opened on, never
+// a later one that got its number.
+bool sendSignal(int pidfd, int signal) { return ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0; }
 
 // Waits for a pidfd to become readable (the process ended).
 bool waitPidFd(int pidfd, int timeoutMs) {
@@ -306,20 +314,51 @@ std::vector<ProcessEntry> LinuxProcesses::processList() {
 
 bool LinuxProcesses::killByName(const QString& name) {
   const ProcessId self = ::getpid();
-  bool result = false;
+  const QString ownFolder = QFileInfo(appDir_).canonicalFilePath();
+  if (ownFolder.isEmpty()) return false;
+  // Only our own program of that name: a user may run any number of
+  // unrelated programs that happen to share it.
+  const auto isOurs = [&](const QString& executable) {
+    const qsizetype slash = executable.lastIndexOf(u'/');
+    return slash > 0 && executable.left(slash) == ownFolder && sameNameAsciiCase(executable.mid(slash + 1), name);
+  };
+  struct Ending {
+    ProcessId pid;
+    UniqueFd pidfd;
+    bool signalled;
+  };
+  std::vector<Ending> endings;
   bool selfMatches = false;
   for (const ProcessEntry& entry : processList()) {
-    if (entry.executable.isEmpty()) continue;
-    const QString fileName = entry.executable.mid(entry.executable.lastIndexOf(u'/') + 1);
-    if (!sameNameAsciiCase(fileName, name) && !sameNameAsciiCase(entry.executable, name)) continue;
+    if (!isOurs(entry.executable)) continue;
     if (entry.pid == self) {
       selfMatches = true;
       continue;
     }
-    result = kill(entry.pid);
+    UniqueFd pidfd(openPidFd(entry.pid));
+    if (!pidfd.valid()) continue;  // gone already
+    const bool signalled = sendSignal(pidfd.get(), SIGTERM);
+    endings.push_back({entry.pid, std::move(pidfd), signalled});
+  }
+  // SIGTERM to all first, so they clean up side by side; whoever is still
+  // there after the grace period gets SIGKILL.
+  const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(KillGraceMs);
+  bool result = false;
+  for (Ending& ending : endings) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(graceEnd - std::chrono::steady_clock::now());
+    bool ended =
+        ending.signalled && waitPidFd(ending.pidfd.get(), static_cast<int>(std::max<long long>(0, left.count())));
+    if (!ended && sendSignal(ending.pidfd.get(), SIGKILL)) ended = waitPidFd(ending.pidfd.get(), KillReapMs);
+    if (children_.count(ending.pid)) reap(ending.pid);
+    result = ended;
   }
   // Ending ourselves last, so every other copy has been ended first.
-  if (selfMatches) ::kill(self, SIGKILL);
+  if (selfMatches) {
+    ::kill(self, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(KillGraceMs));
+    ::kill(self, SIGKILL);
+  }
   return result;
 }
 

@@ -69,10 +69,12 @@ class Processes {
   // Every process of the system, in /proc order.
   virtual std::vector<ProcessEntry> processList() = 0;
 
-  // Ends every process whose executable file name (or whole executable text)
-  // equals name, letters a-z compared without case. The calling process is
-  // ended too when its name matches (last, after the others). True if the
-  // last matching process was ended; false when none matched.
+  // Ends every process whose executable is our own program of that name in
+  // AppDir (the file name compared without case for letters a-z): SIGTERM to
+  // all of them, then SIGKILL to any still there after a short grace period,
+  // so a tool can clean up. The calling process is ended too when it
+  // matches (last, after the others). True if the last matching process was
+  // ended; false when none matched or it could not be ended.
   virtual bool killByName(const QString& name) = 0;
 };
 

@@ -66,6 +66,13 @@ void PictureButton::paintEvent(QPaintEvent*) {
     p.setPen(state == ButtonState::Disabled ? QColor(0x8d, 0xa0, 0xab) : colour::Text);
     p.drawText(area, Qt::AlignCenter, caption);
   }
+  // Buttons take the focus only from the keyboard (Tab), so a focused one
+  // always shows where the keys go.
+  if (hasFocus()) {
+    p.setPen(QPen(colour::Text, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5), 2, 2);
+  }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // A button drawn from pictures: one each for normal, mouse over, pressed and
-// disabled. An optional caption is drawn over the picture.
+// disabled. An optional caption is drawn over the picture. It takes no focus
+// unless given a focus policy (dialogs let Tab reach theirs), and marks it.
 #pragma once
 
 #include <QAbstractButton>

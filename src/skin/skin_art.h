@@ -36,7 +36,9 @@ enum class Glyph {
   MoveUp,
   MoveDown,
   Remove,
-  Clear
+  Clear,
+  MarkStart,  // "Set Start Point"
+  MarkEnd     // "Set End Point"
 };
 
 // Looks of the big Start button. Idle is its picture while it is disabled

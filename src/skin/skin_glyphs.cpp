@@ -237,6 +237,29 @@ void PaintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& ink, 
       p.setBrush(QColor(0x12, 0x36, 0x4c));
       for (int i = 0; i < 3; ++i) p.drawRect(QRectF(8.4 + i * 3, 10.5, 1.4, 9));
       break;
+    case Glyph::MarkStart:
+    case Glyph::MarkEnd: {
+      // A bracket with a triangle pointing into the part it opens or closes;
+      // the end mark is the start mark mirrored.
+      p.save();
+      if (glyph == Glyph::MarkEnd) {
+        p.translate(24, 0);
+        p.scale(-1, 1);
+      }
+      p.setPen(Stroke(ink, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawPolyline(QPolygonF({QPointF(9, 4), QPointF(5, 4), QPointF(5, 20), QPointF(9, 20)}));
+      QPainterPath tri;
+      tri.moveTo(10, 7);
+      tri.lineTo(19, 12);
+      tri.lineTo(10, 17);
+      tri.closeSubpath();
+      p.setPen(Stroke(ink, 1.2));
+      p.setBrush(muted ? ink : colour::Accent);
+      p.drawPath(tri);
+      p.restore();
+      break;
+    }
   }
   p.restore();
 }

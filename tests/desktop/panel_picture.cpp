@@ -1,9 +1,12 @@
 #include "desktop/panel_picture.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include "media/frame_counter.h"
+
+#include <X11/Xlib.h>
 
 namespace kiru::test {
 
@@ -25,6 +28,16 @@ int shownFrameCounter(QWidget& panel) {
   const QRect area = pictureArea(image.size());
   return testmedia::readFrameCounterWith([&](int x, int y) { return qGray(image.pixel(area.x() + x, area.y() + y)); },
                                          area.width(), area.height());
+}
+
+unsigned long parentOf(unsigned long window) {
+  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent;
 }
 
 int pixelsOf(const QImage& image, const QColor& colour) {

@@ -1,6 +1,7 @@
 // What a panel that holds the adopted player shows: its pixels as the X
-// server has them, and the frame counter of the test clips read from the
-// picture (scaled into the panel keeping its 4:3 shape).
+// server has them, the frame counter of the test clips read from the
+// picture (scaled into the panel keeping its 4:3 shape), and whose child
+// the player's window is.
 #pragma once
 
 #include <QColor>
@@ -20,6 +21,10 @@ QRect pictureArea(const QSize& panel);
 
 // The frame counter shown in the panel now; -1 when none reads.
 int shownFrameCounter(QWidget& panel);
+
+// The X11 parent of a native window (on the application's display); 0 when
+// the window is gone.
+unsigned long parentOf(unsigned long window);
 
 // How many of the image's pixels have exactly this colour.
 int pixelsOf(const QImage& image, const QColor& colour);

@@ -44,6 +44,8 @@ const char* const Usage =
     "  --interlaced       interlaced coding, top field first, moving box differs per field\n"
     "  --vfr              variable frame rate: frame durations cycle 1, 0.5, 1.5 frame times\n"
     "  --busy             add noise to the picture (for bit rate tests)\n"
+    "  --pan              add a fine texture that pans across the picture, as a camera\n"
+    "                     moving over detail does (costs a decoder what real video does)\n"
     "  --ramp             instead of the pattern, a luma ramp down the picture: row r of\n"
     "                     h has luma 40 + 180 * r / (h - 1), the same across (crop tests)\n"
     "  --gop N            key frame interval in frames (default 12)\n"
@@ -69,7 +71,7 @@ struct Options {
   int sampleRate = 48000, channels = 2;
   AVRational sar{1, 1};
   int rotate = 0;
-  bool interlaced = false, vfr = false, busy = false, ramp = false;
+  bool interlaced = false, vfr = false, busy = false, ramp = false, pan = false;
   int gop = 12;
   bool openGop = false, beep = false;
   std::string preset = "veryfast";
@@ -140,6 +142,8 @@ Options parseOptions(int argc, char** argv) {
       o.vfr = true;
     } else if (a == "--busy") {
       o.busy = true;
+    } else if (a == "--pan") {
+      o.pan = true;
     } else if (a == "--ramp") {
       o.ramp = true;
     } else if (a == "--gop") {
@@ -226,6 +230,17 @@ void drawPattern(Canvas& c, int frameNo, double movePhase, bool flash, const Opt
   if (o.busy) {
     for (int r = barsBottom; r < h; ++r)
       for (int x = 0; x < w; ++x) c.y[size_t(r) * w + x] = uint8_t(60 + noise() / 3);
+  }
+  if (o.pan) {
+    // One texture, twice as wide as the picture, moving 3 pixels a frame.
+    static std::vector<uint8_t> texture;
+    if (texture.size() != size_t(2 * w) * h) {
+      texture.resize(size_t(2 * w) * h);
+      for (uint8_t& t : texture) t = uint8_t(50 + noise() / 3);
+    }
+    const int shift = frameNo * 3 % w;
+    for (int r = barsBottom; r < h; ++r)
+      std::memcpy(&c.y[size_t(r) * w], &texture[size_t(r) * 2 * w + shift], size_t(w));
   }
   // A box that travels along the bottom band; with --interlaced the odd
   // lines show it half a frame later, as a real interlaced camera would.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/parent_watch.h"
 #include "tools/preview/player.h"
 #include "tools/preview/player_args.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "preview: %s\n", error.c_str());
     return 2;
   }
+  // SIGTERM, also the one sent when the parent ends, closes the window as
+  // the quit key does.
+  if (!kiru::tools::EndWithParent()) return 1;
   int exitCode = 0;
   {
     kiru::preview::Player player(std::move(*parsed));

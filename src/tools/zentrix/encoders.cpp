@@ -69,6 +69,8 @@ int mpeg4SimpleLevel(int w, int h, int64_t bitRate, AVRational rate) {
   return 6;
 }
 
+constexpr int MaxAutoRate = 30;
+
 }  // namespace
 
 AVRational outputFrameRate(const Request& r, const AVStream* video) {
@@ -78,8 +80,18 @@ AVRational outputFrameRate(const Request& r, const AVStream* video) {
   if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 240 || av_q2d(rate) < 1) rate = {25, 1};
   static constexpr AVRational Common[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1},
                                           {60000, 1001}, {60, 1}, {15, 1}, {10, 1},       {12, 1}};
-  for (AVRational c : Common)
-    if (std::fabs(av_q2d(rate) / av_q2d(c) - 1.0) < 0.002) return c;
+  // The nearest one: 60 and 59.94 lie only 0.1 % apart.
+  double nearest = 0.002;
+  const AVRational measured = rate;
+  for (AVRational c : Common) {
+    const double off = std::fabs(av_q2d(measured) / av_q2d(c) - 1.0);
+    if (off < nearest) nearest = off, rate = c;
+  }
+  // Small players show up to 30 pictures a second. Faster sources keep every
+  // other picture (50 -> 25, 59.94 -> 29.97, 60 -> 30) rather than dropping
+  // an uneven share, which would judder; a rate just above 30 is taken as 30.
+  while (av_q2d(rate) > MaxAutoRate * 1.02) rate = av_mul_q(rate, {1, 2});
+  if (av_q2d(rate) > MaxAutoRate) rate = {MaxAutoRate, 1};
   // MPEG-4 Part 2 keeps the time base in 16 bits.
   av_reduce(&rate.num, &rate.den, rate.num, rate.den, 65535);
   return rate;

@@ -21,7 +21,7 @@ av::CodecPtr openAudioEncoder(const Request& r, const AVOutputFormat* fmt, const
 
 // The output's frame rate: the requested one, else the source's average
 // (snapped to a common rate when close), so variable rate sources come out
-// constant.
+// constant; rates above 30 are halved until they are not.
 AVRational outputFrameRate(const Request& r, const AVStream* video);
 
 }  // namespace kiru::zentrix

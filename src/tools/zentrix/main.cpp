@@ -7,6 +7,7 @@
 #include "request.h"
 #include "scratch.h"
 #include "source.h"
+#include "tools/parent_watch.h"
 #include "tools/tool_contract.h"
 #include "watchdog.h"
 
@@ -15,6 +16,7 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -23,8 +25,15 @@ namespace {
 
 constexpr int ExitFailed = 1;
 constexpr int ExitBadCall = 2;
-// Reading a local file never pauses this long; a run that does is stuck.
+// Reading or writing a file never pauses this long; a run that does is stuck.
 constexpr int StallSeconds = 60;
+
+// Tests shorten the wait to see a slow disk outlast it.
+int stallSeconds() {
+  const char* text = std::getenv("ZENTRIX_STALL_SECONDS");
+  const int seconds = text ? std::atoi(text) : 0;
+  return seconds > 0 ? seconds : StallSeconds;
+}
 
 }  // namespace
 
@@ -46,7 +55,11 @@ int main(int argc, char** argv) {
     return ExitBadCall;
   }
   installSignalHandlers();
-  startWatchdog(StallSeconds);
+  if (!kiru::tools::EndWithParent()) {
+    sayError("Unable to go on: the program that started this conversion has ended");
+    return ExitFailed;
+  }
+  startWatchdog(stallSeconds());
   try {
     Source source = openSource(request.input);
     say("Duration: " + formatDuration(source.duration));

@@ -1,22 +1,14 @@
 #include "muxer.h"
 
 #include "console.h"
+#include "watchdog.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace kiru::zentrix {
-
-std::string writeProblem(int err) {
-  if (err == AVERROR(ENOSPC) || err == AVERROR(EDQUOT)) return "Could not write the output: the disk is full";
-  if (err == AVERROR(EFBIG)) return "Could not write the output: the file grew too large for the destination";
-  if (err == AVERROR(EACCES) || err == AVERROR(EPERM)) return "Could not write the output: permission denied";
-  if (err == AVERROR(EROFS)) return "Could not write the output: the destination is read-only";
-  if (err == AVERROR(ENOENT) || err == AVERROR(ENOTDIR)) return "Could not write the output: the folder does not exist";
-  if (err == AVERROR(EISDIR)) return "Could not write the output: a folder has that name";
-  return "Could not write the output";
-}
 
 Muxer::Muxer(const std::string& path, const std::string& formatName) {
   const AVOutputFormat* fmt = formatName.empty() ? av_guess_format(nullptr, path.c_str(), nullptr)
@@ -26,6 +18,14 @@ Muxer::Muxer(const std::string& path, const std::string& formatName) {
   if (avformat_alloc_output_context2(&raw, fmt, nullptr, path.c_str()) < 0 || !raw)
     throw Failure{"Could not prepare the output"};
   context_.reset(raw);
+  // The libraries ask this before every read and write of the output, also
+  // while they rewrite the whole file to put its index at the front: each
+  // transfer is headway, however slow the disk.
+  context_->interrupt_callback = {[](void*) {
+                                    watchdogBeat();
+                                    return 0;
+                                  },
+                                  nullptr};
 }
 
 bool Muxer::isPicture() const {
@@ -46,11 +46,13 @@ int Muxer::addStream(AVCodecContext* encoder) {
 
 void Muxer::open(OutputFile& file) {
   AVFormatContext* oc = context_.get();
+  av_freep(&oc->url);
+  oc->url = av_strdup(file.writingPath().c_str());
+  if (!oc->url) throw std::bad_alloc();
   if (!(oc->oformat->flags & AVFMT_NOFILE)) {
-    const int err = avio_open(&oc->pb, file.path().c_str(), AVIO_FLAG_WRITE);
+    const int err = avio_open2(&oc->pb, oc->url, AVIO_FLAG_WRITE, &oc->interrupt_callback, nullptr);
     if (err < 0) throw Failure{writeProblem(err)};
   }
-  file.created();
   AVDictionary* opts = nullptr;
   // The index at the front lets players start at once.
   const std::string name = oc->oformat->name;
@@ -81,6 +83,7 @@ int Muxer::encode(int stream, AVCodecContext* encoder, AVFrame* frame) {
     const int r = avcodec_receive_packet(encoder, packet.get());
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
     if (r < 0) throw Failure{"Could not encode a frame"};
+    watchdogBeat();
     const bool video = encoder->codec_type == AVMEDIA_TYPE_VIDEO;
     // Video time bases are one frame; some encoders leave the duration out.
     if (packet->duration <= 0 && video) packet->duration = 1;

@@ -48,7 +48,4 @@ class Muxer {
   std::chrono::steady_clock::time_point lastReport_{};
 };
 
-// Plain words for a write error, naming a full disk.
-std::string writeProblem(int err);
-
 }  // namespace kiru::zentrix

@@ -2,11 +2,20 @@
 
 #include "console.h"
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace kiru::zentrix {
@@ -23,7 +32,33 @@ void onSignal(int) {
   _exit(1);
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 }  // namespace
+
+std::string writeProblem(int err) {
+  if (err == AVERROR(ENOSPC) || err == AVERROR(EDQUOT)) return "Could not write the output: the disk is full";
+  if (err == AVERROR(EFBIG)) return "Could not write the output: the file grew too large for the destination";
+  if (err == AVERROR(EACCES) || err == AVERROR(EPERM)) return "Could not write the output: permission denied";
+  if (err == AVERROR(EROFS)) return "Could not write the output: the destination is read-only";
+  if (err == AVERROR(ENOENT) || err == AVERROR(ENOTDIR)) return "Could not write the output: the folder does not exist";
+  if (err == AVERROR(EISDIR)) return "Could not write the output: a folder has that name";
+  return "Could not write the output";
+}
+
+std::string partialPathFor(const std::string& output) {
+  const size_t slash = output.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : output.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+  // Long names give up their end, never in the middle of a UTF-8 character.
+  const size_t room = NAME_MAX - 1 - std::strlen(PartialSuffix);
+  if (name.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return folder + "." + name + PartialSuffix;
+}
 
 void removePartialOutput() {
   if (partialSet.exchange(false)) ::unlink(partialPath);
@@ -38,34 +73,76 @@ void installSignalHandlers() {
   std::signal(SIGXFSZ, SIG_IGN);  // a file size limit then fails the write instead of killing the run
 }
 
-OutputFile::OutputFile(const std::string& path, const std::string& source, bool overwrite) : path_(path) {
-  if (path.empty() || path.size() >= sizeof partialPath)
+OutputFile::OutputFile(const std::string& path, const std::string& source, bool overwrite)
+    : path_(path), partial_(partialPathFor(path)), overwrite_(overwrite) {
+  if (path.empty() || path.back() == '/' || partial_.size() >= sizeof partialPath)
     throw Failure{"Could not write the output: the name is not usable"};
   struct stat out {
   }, in{};
   if (::stat(path.c_str(), &out) == 0) {
     if (S_ISDIR(out.st_mode)) throw Failure{"Could not write the output: a folder has that name"};
-    // Never write into (and later remove) a device or a pipe.
+    // Never write into (and later replace) a device or a pipe.
     if (!S_ISREG(out.st_mode)) throw Failure{"Could not write the output: it is not a regular file"};
-    if (::stat(source.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+    if (::stat(source.c_str(), &in) == 0 && sameFile(in, out))
       throw Failure{"Could not write the output: it would replace the source"};
     if (!overwrite) throw Failure{"Could not write the output: the file exists already"};
   }
-}
-
-void OutputFile::created() {
-  std::memcpy(partialPath, path_.c_str(), path_.size() + 1);
+  // Take the partial file. The lock tells a live run's file from one that a
+  // killed run left (the kernel drops the lock with its owner); the check of
+  // the name afterwards makes sure the locked file is still the one there.
+  for (;;) {
+    const int fd = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0)
+      throw Failure{errno == ELOOP ? "Could not write the output: it is not a regular file"
+                                   : writeProblem(AVERROR(errno))};
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      throw Failure{"Could not write the output: it is not a regular file"};
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      throw Failure{"Could not write the output: another conversion is writing it now"};
+    }
+    if (::stat(partial_.c_str(), &named) == 0 && sameFile(held, named)) {
+      lock_ = fd;
+      break;
+    }
+    ::close(fd);
+  }
+  std::memcpy(partialPath, partial_.c_str(), partial_.size() + 1);
   partialSet = true;
-  created_ = true;
+  // What a killed run left there is of no use.
+  if (::ftruncate(lock_, 0) != 0) throw Failure{writeProblem(AVERROR(errno))};
 }
 
 void OutputFile::keep() {
-  keep_ = true;
+  int moved = 0;
+  if (overwrite_) {
+    moved = std::rename(partial_.c_str(), path_.c_str());
+  } else {
+    // A file that appeared under the name meanwhile is still not replaced.
+    moved = ::renameat2(AT_FDCWD, partial_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {  // a file system without that flag
+      struct stat st {};
+      if (::lstat(path_.c_str(), &st) == 0) {
+        errno = EEXIST;
+      } else {
+        moved = std::rename(partial_.c_str(), path_.c_str());
+      }
+    }
+  }
+  if (moved != 0)
+    throw Failure{errno == EEXIST ? "Could not write the output: the file exists already"
+                                  : writeProblem(AVERROR(errno))};
+  kept_ = true;
   partialSet = false;
 }
 
 OutputFile::~OutputFile() {
-  if (created_ && !keep_) removePartialOutput();
+  if (!kept_) removePartialOutput();
+  if (lock_ >= 0) ::close(lock_);
 }
 
 }  // namespace kiru::zentrix

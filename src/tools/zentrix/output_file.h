@@ -1,31 +1,45 @@
-// The file a run writes. Until the run succeeds the file counts as partial
-// and is removed on failure, on a signal, or when the run stalls.
+// The file a run writes. The run writes a partial file beside the output
+// ("." + name + PartialSuffix) and renames it to the output's name only once
+// it is complete, so a run that is killed outright never leaves a broken file
+// under the real name. The partial file is removed on failure, on a signal,
+// when the run stalls, and by the next run for the same output when a killed
+// run left it behind.
 #pragma once
 
 #include <string>
 
 namespace kiru::zentrix {
 
+inline constexpr const char* PartialSuffix = ".zentrix-part";
+
+// The partial file's path for an output path: same folder, hidden name.
+std::string partialPathFor(const std::string& output);
+
 class OutputFile {
  public:
   // Checks that the path may be written: it is not the source, and an
-  // existing file is replaced only with overwrite. Throws Failure.
+  // existing file is replaced only with overwrite. Then takes the partial
+  // file (clearing one that a killed run left). Throws Failure.
   OutputFile(const std::string& path, const std::string& source, bool overwrite);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  const std::string& path() const { return path_; }
-  // Called once the muxer has opened (and so created) the file.
-  void created();
-  // The run succeeded: keep the file.
+  // Where the run writes until it is complete.
+  const std::string& writingPath() const { return partial_; }
+  // The run succeeded and the file is closed: give it the output's name.
+  // Throws Failure (the partial file is then removed).
   void keep();
 
  private:
-  std::string path_;
-  bool created_ = false;
-  bool keep_ = false;
+  std::string path_, partial_;
+  bool overwrite_ = false;
+  int lock_ = -1;  // holds a lock on the partial file while this run owns it
+  bool kept_ = false;
 };
+
+// Plain words for a write error, naming a full disk.
+std::string writeProblem(int err);
 
 // Removes the current partial output, if any; safe inside a signal handler.
 void removePartialOutput();

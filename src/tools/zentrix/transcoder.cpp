@@ -77,7 +77,7 @@ class Run {
  private:
   void setUp();
   void seek();
-  bool keyFrameBefore(double at, double start);
+  bool startsBefore(double at, double start);
   void decode(Lane& lane, const AVPacket* pkt);
   void onVideoFrame(AVFrame* f);
   void onAudioFrame(AVFrame* f);
@@ -143,21 +143,23 @@ void Run::setUp() {
   muxer_.open(file_);
 }
 
-// Seeks to `at` (source seconds) and reads on to the first key picture:
-// true when it lies at or before `start`. Streams without an index (MPEG
-// program and transport streams) land on any packet, and open GOPs put
-// pictures before their key frame, so the index alone does not tell.
-bool Run::keyFrameBefore(double at, double start) {
+// Seeks to `at` (source seconds) and reads on to the first packet that
+// decoding can start from (a key picture; any sound packet for a sound-only
+// output): true when it lies at or before `start`. Streams without an index
+// (MPEG program and transport streams) land on any packet, and open GOPs
+// put pictures before their key frame, so the index alone does not tell.
+bool Run::startsBefore(double at, double start) {
   AVFormatContext* fc = s_.format.get();
   const int64_t ts = int64_t(at * AV_TIME_BASE);
   if (avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) < 0) return false;
-  const AVRational tb = video_.in->time_base;
+  const AVStream* lead = video_.active ? video_.in : audio_.in;
+  const AVRational tb = lead->time_base;
   av::PacketPtr pkt = av::makePacket();
   while (av_read_frame(fc, pkt.get()) >= 0) {
     watchdogBeat();
-    const bool ours = pkt->stream_index == video_.in->index;
+    const bool ours = pkt->stream_index == lead->index;
     const int64_t pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-    const bool key = pkt->flags & AV_PKT_FLAG_KEY;
+    const bool key = (pkt->flags & AV_PKT_FLAG_KEY) || !video_.active;
     av_packet_unref(pkt.get());
     if (!ours || pts == AV_NOPTS_VALUE) continue;
     if (key) return pts * av_q2d(tb) <= start + 1e-6;
@@ -177,13 +179,9 @@ void Run::seek() {
     const double at = origin_ - back;
     if (at <= s_.startTime) break;
     const int64_t ts = int64_t(at * AV_TIME_BASE);
-    if (!video_.active) {
-      if (avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) >= 0) return;
-      break;
-    }
     moved = true;
-    if (keyFrameBefore(at, origin_) && avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) >= 0) {
-      video_.waitKey = true;
+    if (startsBefore(at, origin_) && avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) >= 0) {
+      video_.waitKey = video_.active;
       return;
     }
   }

@@ -27,7 +27,7 @@ void startWatchdog(int stallSeconds) {
       quiet = now == seen ? quiet + 1 : 0;
       seen = now;
       if (quiet >= stallSeconds) {
-        sayError("Unable to go on: the source gave nothing for too long");
+        sayError("Unable to go on: the conversion made no headway for too long");
         removePartialOutput();
         _exit(1);
       }

@@ -251,3 +251,31 @@ TEST(ZentrixConvert, NamedFrameRates) {
     EXPECT_EQ(mediaInfo(out, "Video;%FrameRate%|%FrameRate_Mode%"), std::string(shown) + "|CFR");
   }
 }
+
+// Without -r the source's own rate stays, halved above 30: every picture
+// shown once, or every other one, never a repeated or an uneven skip.
+TEST(ZentrixConvert, KeepsTheSourceRateUpToThirty) {
+  struct Case {
+    std::string rate, shown;
+    int step;
+  };
+  const std::vector<Case> cases = {{"25", "25.000", 1},
+                                   {"24000/1001", "23.976", 1},
+                                   {"50", "25.000", 2},
+                                   {"60000/1001", "29.970", 2},
+                                   {"60", "30.000", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string name = "rate-" + c.rate.substr(0, c.rate.find('/'));
+    const std::string out = workPath(name + "-out.mp4");
+    expectSuccess(convert(fixture(name + ".mp4", {"--duration", "2", "--rate", c.rate}), out));
+    EXPECT_EQ(mediaInfo(out, "Video;%FrameRate%|%FrameRate_Mode%"), c.shown + "|CFR");
+    const double video = seconds(mediaInfo(out, "Video;%Duration%")),
+                 audio = seconds(mediaInfo(out, "Audio;%Duration%"));
+    EXPECT_NEAR(video, 2.0, 1 / std::stod(c.shown));
+    EXPECT_NEAR(audio, video, 0.04);
+    const std::vector<Picture> pics = decodePictures(out);
+    ASSERT_GT(pics.size(), 40u);
+    for (size_t i = 1; i < pics.size(); ++i) ASSERT_EQ(pics[i].counter() - pics[i - 1].counter(), c.step) << i;
+  }
+}

@@ -122,23 +122,14 @@ TEST(ZentrixFailure, EndedRunLeavesNoPartialOutput) {
   const std::string src =
       fixture("long.avi", {"--duration", "8", "--size", "640x480", "--busy", "--vcodec", "mpeg4", "--acodec", "pcm"});
   const std::string out = workPath("ended.mp4");
-  std::thread killer([&] {
-    // End the run as soon as it has begun writing.
-    for (int i = 0; i < 600 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::string self = KIRU_APPDIR "/zentrix";
-    for (const auto& e : fs::directory_iterator("/proc")) {
-      std::error_code ec;
-      const fs::path exe = fs::read_symlink(e.path() / "exe", ec);
-      if (ec || exe != fs::path(self)) continue;
-      std::ifstream cmd(e.path() / "cmdline");
-      std::string line((std::istreambuf_iterator<char>(cmd)), {});
-      if (line.find(out) != std::string::npos) kill(std::stoi(e.path().filename()), SIGTERM);
-    }
-  });
-  const ProgramResult r = zentrix(referenceJob(src, out, "00:00:08"));
-  killer.join();
-  if (r.output.find("global") != std::string::npos) GTEST_SKIP() << "the run ended before it could be stopped";
+  StartedProgram run = startProgram(zentrixCommand(referenceJob(src, out, "00:00:08")));
+  // End the run as soon as it has begun writing.
+  for (int i = 0; i < 3000 && !fs::exists(partialOf(out)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(run.pid, SIGTERM);
+  const ProgramResult r = finishProgram(run);
+  EXPECT_EQ(r.output.find("global"), std::string::npos) << r.output;
   EXPECT_NE(r.exitCode, 0);
   EXPECT_FALSE(fs::exists(out));
+  EXPECT_FALSE(fs::exists(partialOf(out)));
 }

@@ -51,10 +51,17 @@ std::string fixture(const std::string& name, const std::vector<std::string>& med
 
 bool haveSharedMedia() { return std::filesystem::is_directory(KIRU_SHARED_MEDIA); }
 
-ProgramResult zentrix(const std::vector<std::string>& args) {
+std::vector<std::string> zentrixCommand(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {KIRU_APPDIR "/zentrix", std::string(tools::GuardToken)};
   argv.insert(argv.end(), args.begin(), args.end());
-  return runProgram(argv);
+  return argv;
+}
+
+ProgramResult zentrix(const std::vector<std::string>& args) { return runProgram(zentrixCommand(args)); }
+
+std::string partialOf(const std::string& output) {
+  const std::filesystem::path path(output);
+  return (path.parent_path() / ("." + path.filename().string() + ".zentrix-part")).string();
 }
 
 std::vector<std::string> referenceJob(const std::string& source, const std::string& output, const std::string& length) {

@@ -21,8 +21,14 @@ std::string fixture(const std::string& name, const std::vector<std::string>& med
 // user's clone has none.
 bool haveSharedMedia();
 
+// The zentrix command line with the guard token and these arguments.
+std::vector<std::string> zentrixCommand(const std::vector<std::string>& args);
 // Runs zentrix with the guard token and these arguments.
 ProgramResult zentrix(const std::vector<std::string>& args);
+
+// Where the tool writes an output until it is complete: a hidden file
+// beside it, named after it.
+std::string partialOf(const std::string& output);
 
 // The words of the main window's conversion line for the reference
 // profile ("dEdo MPEG-4 320x240 (*.mp4)"), from the source to the output.

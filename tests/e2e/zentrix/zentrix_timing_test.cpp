@@ -169,4 +169,28 @@ TEST(ZentrixTiming, AccurateStart) {
     EXPECT_NEAR(seconds(mediaInfo(out, "Audio;%Duration%")), 3.0, Frame + 0.03);
     EXPECT_LE(worstSyncError(pics, decodeSound(out)), SyncLimit);
   }
+  // Sound only, from a transport stream: the beep of second 2 opens it.
+  const std::string mp3 = workPath("cut-sound.mp3");
+  expectSuccess(zentrix({"-y", "-i", workPath("gop.ts"), "-ss", "00:00:02", "-t", "00:00:03", "-acodec", "libmp3lame",
+                         "-ab", "128k", mp3}));
+  const Sound sound = decodeSound(mp3);
+  const std::vector<double> beeps = sound.onsets();
+  ASSERT_EQ(beeps.size(), 3u);
+  for (size_t i = 0; i < beeps.size(); ++i) EXPECT_NEAR(beeps[i] - sound.start, double(i), SyncLimit) << i;
+}
+
+// The sound encoders' start-up delays are accounted for in every output type.
+TEST(ZentrixTiming, OutputContainersKeepSync) {
+  const std::string source = fixture("marks.mp4", {"--duration", "4", "--beep"});
+  for (const auto& [ext, vcodec, acodec] :
+       {std::tuple{".wmv", "wmv2", "wmav2"}, std::tuple{".avi", "xvid", "libmp3lame"},
+        std::tuple{".mp4", "mpeg4", "libfaac"}}) {
+    SCOPED_TRACE(ext);
+    const std::string out = workPath(std::string("marks-out") + ext);
+    std::vector<std::string> args = referenceJob(source, out, "00:00:04");
+    *(std::find(args.begin(), args.end(), "-vcodec") + 1) = vcodec;
+    *(std::find(args.begin(), args.end(), "-acodec") + 1) = acodec;
+    expectSuccess(zentrix(args));
+    EXPECT_LE(worstSyncError(decodePictures(out), decodeSound(out)), SyncLimit);
+  }
 }

@@ -148,6 +148,35 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"quoteInValue", [](auto& j) { j.AudioCodec = "aac\" x"; }, {{"  -acodec  aac", "  -acodec  aac x"}}}),
     [](const testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.name); });
 
+// A job never trimmed asks for its whole source, so the fraction after the
+// last whole second is not lost; a trimmed length goes through as chosen.
+TEST(EncoderCommand, LengthOfUntrimmedAndTrimmedJobs) {
+  struct Case {
+    const char* start;
+    const char* length;
+    const char* duration;
+    const char* option;
+  };
+  const Case cases[] = {
+      {"00:00:00", "00:00:08.36", "00:00:08.36", "00:00:09"},  // a new job
+      {"00:00:00", "00:00:08", "00:00:08.36", "00:00:09"},     // OK in the trim dialog without a change
+      {"00:00:00", "00:01:30.00", "00:01:30.00", "00:01:31"},  // whole seconds: one more is still "to the end"
+      {"00:00:00", "00:59:59.90", "00:59:59.90", "01:00:00"},
+      {"00:00:00", "00:00:00.40", "00:00:00.40", "00:00:01"},  // shorter than a second
+      {"00:00:00", "00:00:05", "00:00:08.36", "00:00:05"},     // trimmed end
+      {"00:00:02", "00:00:06", "00:00:08.36", "00:00:06"},     // trimmed start
+      {"00:00:00", "--:--:--", "--:--:--", "--:--:--"},        // unknown length: left to the encoder
+  };
+  for (const Case& c : cases) {
+    jobs::TStartRecord job = ExampleJob();
+    job.StartTime = c.start;
+    job.ClipLength = c.length;
+    job.SourceDuration = c.duration;
+    EXPECT_EQ(LengthOption(job), c.option) << c.start << " " << c.length << " " << c.duration;
+    EXPECT_TRUE(Command(job).contains(QStringLiteral("  -t  ") + c.option + "  -vcodec")) << c.length;
+  }
+}
+
 TEST(EncoderCommand, XvidAspectFollowsTheFrame) {
   jobs::TStartRecord job = ExampleJob();
   job.VideoCodec = "xvid";

@@ -1,6 +1,7 @@
 #include "platform/linux_processes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,48 +107,68 @@ TEST_F(ProcessesTest, WaitTimesOutAndKillEndsAndReaps) {
   EXPECT_TRUE(goneAndReaped(pid));
 }
 
-TEST_F(ProcessesTest, KillByNameEndsEveryCopyWithoutRegardToCase) {
-  // A private copy of sleep, so no one else's processes share its name.
-  const QString name = QStringLiteral("kiru-sleeper-%1").arg(::getpid());
-  const QString copy = appDir.filePath(name);
-  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
-  ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+// A copy of the test child in `folder` under `name`, started with `mode`;
+// returns once its signal handling is in place.
+ProcessId startChildCopy(LinuxProcesses& processes, const QString& folder, const QString& name, const QString& mode) {
+  const QString copy = QDir(folder).filePath(name);
+  if (!QFile::exists(copy)) {
+    EXPECT_TRUE(QFile::copy(QStringLiteral(KIRU_TEST_BIN "/kiru_kill_by_name_child"), copy));
+    EXPECT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+  }
+  const PipeEnds out = processes.createPipe();
+  LaunchRecord launch;
+  launch.standardOutput = out.writeEnd;
+  const ProcessId pid = processes.start(QStringLiteral("\"%1\" %2").arg(copy, mode), launch);
+  EXPECT_NE(pid, 0);
+  while (pid && processes.isRunning(pid) && processes.bytesWaiting(out.readEnd) == 0) {
+    pollfd p{out.readEnd, POLLIN, 0};
+    ::poll(&p, 1, 1000);
+  }
+  return pid;
+}
+
+TEST_F(ProcessesTest, KillByNameEndsEveryCopyOfOurProgramWithoutRegardToCase) {
+  const QString name = QStringLiteral("kiru-tool-%1").arg(::getpid());
   LinuxProcesses processes(appDir.path());
-  const ProcessId first = processes.start(name + " 60", LaunchRecord{});
-  const ProcessId second = processes.start(name + " 60", LaunchRecord{});
-  ASSERT_NE(first, 0);
-  ASSERT_NE(second, 0);
+  const ProcessId plain = startChildCopy(processes, appDir.path(), name, "wait");
+  const ProcessId tidy = startChildCopy(processes, appDir.path(), name, "tidy");
+  const ProcessId stubborn = startChildCopy(processes, appDir.path(), name, "stubborn");
+  // An unrelated program of the same name elsewhere is not ours to end.
+  QTemporaryDir elsewhere;
+  const ProcessId stranger = startChildCopy(processes, elsewhere.path(), name, "wait");
+  ASSERT_TRUE(plain && tidy && stubborn && stranger);
 
   int seen = 0;
   for (const ProcessEntry& e : processes.processList())
-    if (e.executable == copy) ++seen;
-  EXPECT_EQ(seen, 2);
+    if (e.executable == appDir.filePath(name)) ++seen;
+  EXPECT_EQ(seen, 3);
 
   EXPECT_TRUE(processes.killByName(name.toUpper()));
-  EXPECT_FALSE(processes.isRunning(first));
-  EXPECT_FALSE(processes.isRunning(second));
-  EXPECT_TRUE(goneAndReaped(first));
-  EXPECT_TRUE(goneAndReaped(second));
+  // SIGTERM first, so a tool that cleans up does; SIGKILL for one that won't.
+  EXPECT_EQ(processes.exitCode(plain), 128 + SIGTERM);
+  EXPECT_EQ(processes.exitCode(tidy), 3);
+  EXPECT_EQ(processes.exitCode(stubborn), 128 + SIGKILL);
+  for (ProcessId pid : {plain, tidy, stubborn}) EXPECT_TRUE(goneAndReaped(pid));
+  EXPECT_TRUE(processes.isRunning(stranger));
   EXPECT_FALSE(processes.killByName(name));
+  EXPECT_TRUE(processes.kill(stranger));
 }
 
 TEST_F(ProcessesTest, KillByNameEndsTheCallerTooAfterTheOthers) {
   const QString name = QStringLiteral("kiru-self-%1").arg(::getpid());
-  const QString copy = appDir.filePath(name);
-  ASSERT_TRUE(QFile::copy(QStringLiteral(KIRU_TEST_BIN "/kiru_kill_by_name_child"), copy));
-  ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
   LinuxProcesses processes(appDir.path());
-  const ProcessId other = processes.start(name + " wait", LaunchRecord{});
+  const ProcessId other = startChildCopy(processes, appDir.path(), name, "stubborn");
   ASSERT_NE(other, 0);
   const PipeEnds out = processes.createPipe();
   LaunchRecord launch;
   launch.standardOutput = out.writeEnd;
-  const ProcessId caller = processes.start(name + " kill " + name.toUpper(), launch);
+  const ProcessId caller =
+      processes.start(QStringLiteral("\"%1\" kill %2").arg(appDir.filePath(name), name.toUpper()), launch);
   ASSERT_NE(caller, 0);
   ASSERT_EQ(processes.wait(caller, 30000), WaitResult::Exited);
-  EXPECT_EQ(processes.exitCode(caller), 128 + SIGKILL);
+  EXPECT_EQ(processes.exitCode(caller), 128 + SIGTERM);
   EXPECT_EQ(processes.readWaiting(out.readEnd), QByteArray());
-  EXPECT_EQ(processes.wait(other, 30000), WaitResult::Exited);
+  // The other copy was ended before the caller ended itself.
   EXPECT_EQ(processes.exitCode(other), 128 + SIGKILL);
 }
 

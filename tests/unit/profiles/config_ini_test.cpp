@@ -19,7 +19,6 @@ TEST(ShippedConfig, BuiltInProfilesHoldPlayableValues) {
   EXPECT_EQ(sections, BuiltInProfileNames());
   const QStringList videoRates = {"256 kbps", "512 kbps", "1000 kbps", "1200 kbps", "1500 kbps", "2500 kbps"};
   const QStringList audioRates = {"96 kbps", "112 kbps", "128 kbps", "160 kbps", "192 kbps"};
-  const QStringList frameRates = {"15", "20", "23.97", "24", "25", "29.97", "30"};
   const QRegularExpression size(QStringLiteral("^(\\d+)\\*(\\d+)$"));
   for (const QString& name : BuiltInProfileNames()) {
     SCOPED_TRACE(name.toStdString());
@@ -28,13 +27,17 @@ TEST(ShippedConfig, BuiltInProfilesHoldPlayableValues) {
     ASSERT_TRUE(match.hasMatch());
     EXPECT_LE(match.captured(1).toInt(), 640);
     EXPECT_LE(match.captured(2).toInt(), 480);
-    EXPECT_TRUE(frameRates.contains(key("VFR")));
+    // The encoder keeps the source's rate, at most 30.
+    EXPECT_EQ(key("VFR"), "Auto");
     EXPECT_EQ(key("VideoCodec"), "mpeg4");
     EXPECT_EQ(key("AudioCodec"), "libfaac");
-    EXPECT_EQ(key("ASR"), "44100 Hz");
+    EXPECT_EQ(key("ASR"), "44100 Hz");  // up to 48 kHz
     EXPECT_EQ(key("AC"), "2 Channels Stereo");
     for (const char* k : {"VBRH", "VBRN", "VBRL"}) EXPECT_TRUE(videoRates.contains(key(k))) << k;
-    for (const char* k : {"ABRH", "ABRN", "ABRL"}) EXPECT_TRUE(audioRates.contains(key(k))) << k;
+    for (const char* k : {"ABRH", "ABRN", "ABRL"}) {
+      EXPECT_TRUE(audioRates.contains(key(k))) << k;
+      EXPECT_LE(Kbps(key(k)), 160) << k;
+    }
     EXPECT_GT(Kbps(key("VBRH")), Kbps(key("VBRN")));
     EXPECT_GT(Kbps(key("VBRN")), Kbps(key("VBRL")));
     EXPECT_GT(Kbps(key("ABRH")), Kbps(key("ABRN")));

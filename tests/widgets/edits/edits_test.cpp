@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
+#include <QStyleOptionSpinBox>
 #include <QtTest>
 
 #include "app/app_identity.h"
@@ -120,13 +121,17 @@ class EditsTest : public QObject {
       QCOMPARE(job(0).ZoomMode, 2);
     }
 
-    // Reset, then Enter presses OK: no crop and "Keep Original".
+    // Reset (Enter on the focused button), then Enter elsewhere presses OK:
+    // no crop and "Keep Original".
     QVERIFY(withCrop([&](TCropFrm& d) {
       expectJobShown(d);
-      d.suiButton1->click();
+      QCOMPARE(d.suiButton1->focusPolicy(), Qt::TabFocus);
+      d.suiButton1->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(d.suiButton1, Qt::Key_Return);
       QVERIFY(d.isVisible());
       QCOMPARE(d.zoomCombox->currentIndex(), 1);
       for (auto* edit : {d.Upedit, d.leftedit, d.rightedit, d.downedit}) QCOMPARE(edit->text(), QStringLiteral("0"));
+      d.Upedit->setFocus(Qt::TabFocusReason);
       QTest::keyClick(d.Upedit, Qt::Key_Return);
     }));
     for (const auto* side : {&job(0).CropTop, &job(0).CropLeft, &job(0).CropRight, &job(0).CropBottom})
@@ -154,8 +159,14 @@ class EditsTest : public QObject {
       QCOMPARE(edit->text(), QStringLiteral("4"));
       // The arrow buttons step too, and stop at 100.
       edit->setValue(98);
-      edit->stepUp();
+      QStyleOptionSpinBox option;
+      option.initFrom(edit);
+      option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+      option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+      const QRect up = edit->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, edit);
+      QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, up.center());
       QCOMPARE(edit->value(), 100);
+      QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, up.center());
       QTest::keyClick(edit, Qt::Key_Up);
       QCOMPARE(edit->value(), 100);
       d.suiButton2->click();

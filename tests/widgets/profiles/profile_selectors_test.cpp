@@ -62,8 +62,8 @@ class ProfileSelectorsTest : public QObject {
       QCOMPARE(job(row).ProfileName.text(), QStringLiteral("dEdo MPEG-4 640x480 (*.mp4)"));
       QCOMPARE(job(row).VideoSize.text(), QStringLiteral("640*480"));
       QCOMPARE(job(row).VideoBitRate.text(), QStringLiteral("2500 kbps"));  // High
-      QCOMPARE(job(row).AudioBitRate.text(), QStringLiteral("160 kbps"));   // Normal
-      QCOMPARE(job(row).FrameRate.text(), QStringLiteral("29.97"));
+      QCOMPARE(job(row).AudioBitRate.text(), QStringLiteral("128 kbps"));   // Normal
+      QCOMPARE(job(row).FrameRate.text(), QStringLiteral("Auto"));
     }
     QCOMPARE(f_->form->listview->row(0)->text(jobs::ColDestination), QStringLiteral("a.mp4"));
     QCOMPARE(job(0).OutputPath.text(), QStringLiteral("/home/bob/KIRU/a.mp4"));

@@ -25,6 +25,7 @@
 
 using kiru::platform::ForeignWindowId;
 using kiru::test::grabPanel;
+using kiru::test::parentOf;
 using kiru::test::pixelsOf;
 using kiru::test::PlayerProcess;
 using kiru::test::shownFrameCounter;
@@ -39,15 +40,6 @@ constexpr int ClipRate = 25;
 const QColor PanelColour(255, 0, 255);
 
 Display* display() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
-
-Window parentOf(Window window) {
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display(), window, &root, &parent, &children, &count)) return 0;
-  if (children) XFree(children);
-  return parent;
-}
 
 // A top-level window again: a child of the root, or in the frame of a window
 // manager that manages it.
