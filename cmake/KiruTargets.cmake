@@ -34,6 +34,15 @@ function(kiru_subsystem name)
 endfunction()
 
 # Tests. Every test is registered with ctest; labels say which kind it is.
+
+# The real samples of others (read-only), beside the project; a clone
+# without them skips the tests that need them.
+set(KIRU_SHARED_MEDIA "${PROJECT_SOURCE_DIR}/../shared/media" CACHE PATH "Folder of the shared sample media")
+
+# A program whose tests all passed but some skipped counts as skipped: Qt
+# Test's totals line, or the line of tests/gtest_main.cpp. Both appear only
+# without failures, so a failure is never hidden as a skip.
+set(KIRU_SKIP_PATTERNS "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped" "KIRU: passed, [0-9]+ skipped")
 function(_kiru_test_target name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -43,7 +52,7 @@ function(_kiru_test_target name)
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   target_compile_definitions(${name} PRIVATE
     KIRU_APPDIR="${KIRU_APPDIR}"
-    KIRU_SHARED_MEDIA="${PROJECT_SOURCE_DIR}/../shared/media"
+    KIRU_SHARED_MEDIA="${KIRU_SHARED_MEDIA}"
     KIRU_TEST_BIN="${CMAKE_BINARY_DIR}/tests/bin"
     KIRU_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
@@ -51,7 +60,7 @@ endfunction()
 # GoogleTest logic test: kiru_gtest(name SOURCES a.cpp LIBS x y [TIMEOUT s]).
 function(kiru_gtest name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
-  _kiru_test_target(${name} SOURCES ${T_SOURCES} LIBS GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
+  _kiru_test_target(${name} SOURCES ${T_SOURCES} LIBS GTest::gtest GTest::gmock kiru_gtest_main ${T_LIBS})
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
@@ -59,7 +68,8 @@ function(kiru_gtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT ${T_TIMEOUT}
+    SKIP_REGULAR_EXPRESSION "${KIRU_SKIP_PATTERNS}")
 endfunction()
 
 # Qt Test widget test on the offscreen platform.
@@ -74,7 +84,7 @@ function(kiru_qtest name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS widgets TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_REGULAR_EXPRESSION "${KIRU_SKIP_PATTERNS}")
 endfunction()
 
 # Test that needs a real X server: run under its own Xvfb (xvfb-run -a).
@@ -87,7 +97,7 @@ function(kiru_x11_test name)
   if(T_FRAMEWORK STREQUAL "qtest")
     set(fw Qt6::Test)
   else()
-    set(fw GTest::gtest GTest::gmock GTest::gtest_main)
+    set(fw GTest::gtest GTest::gmock kiru_gtest_main)
   endif()
   _kiru_test_target(${name} SOURCES ${T_SOURCES} LIBS ${fw} ${T_LIBS})
   if(T_DEPENDS)
@@ -123,6 +133,6 @@ function(kiru_x11_test name)
     add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
              $<TARGET_FILE:${name}>)
     set_tests_properties(${test} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "${env}")
+      ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "${KIRU_SKIP_PATTERNS}")
   endforeach()
 endfunction()

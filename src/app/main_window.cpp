@@ -19,6 +19,7 @@
 #include "skin/skin_art.h"
 #include "skin/skin_controls.h"
 #include "skin/skin_look.h"
+#include "skin/track_bar.h"
 
 namespace kiru {
 
@@ -63,7 +64,7 @@ TForm1::TForm1(platform::Platform& platform, const WorkingFolders& folders, QWid
   logFrm_ = std::make_unique<TlogFrm>();
 }
 
-TForm1::~TForm1() { SaveDestinationHistory(); }
+TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::createFrame() {
   suiImagePanel1 = new skin::ImagePanel(this);
@@ -223,7 +224,7 @@ void TForm1::createPreview() {
   pretimeLabel = skin::MakeLabel(suiImagePanel1, "pretimeLabel", QStringLiteral("00:00:00 / 00:00:00"), {600, 336});
   pretimeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(skin::colour::Aqua.name()));
 
-  TrackBar1 = new QSlider(Qt::Horizontal, suiImagePanel1);
+  TrackBar1 = new skin::TrackBar(suiImagePanel1);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
   TrackBar1->setGeometry(536, 360, 233, 20);
   TrackBar1->setRange(0, 100);
@@ -263,8 +264,7 @@ void TForm1::shapeWindow() {
 
 void TForm1::connectHandlers() {
   // Frame
-  connect(minBtn, &QAbstractButton::clicked, this, &TForm1::minBtnClick);
-  connect(closeBtn, &QAbstractButton::clicked, this, &TForm1::closeBtnClick);
+  setUpFrame();
 
   // Job list
 
@@ -272,6 +272,7 @@ void TForm1::connectHandlers() {
   setUpAdding();
 
   // List editing
+  setUpListEditing();
 
   // Profiles
   setUpProfiles();
@@ -284,6 +285,7 @@ void TForm1::connectHandlers() {
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
   // Preview
+  setUpPreview();
 
   // Per-file edits
   connect(trimBtn, &QAbstractButton::clicked, this, &TForm1::trimBtnClick);
@@ -295,11 +297,5 @@ void TForm1::connectHandlers() {
   connect(helpBtn, &QAbstractButton::clicked, this, &TForm1::helpBtnClick);
   connect(aboutBtn, &QAbstractButton::clicked, this, &TForm1::aboutBtnClick);
 }
-
-// Minimise and close; the guarded close that ends the tools comes with the
-// frame's system guards.
-void TForm1::minBtnClick() { showMinimized(); }
-
-void TForm1::closeBtnClick() { close(); }
 
 }  // namespace kiru

@@ -15,18 +15,20 @@
 #include "convert/convert_output.h"
 #include "jobs/start_record.h"
 #include "output/destination_history.h"
+#include "platform/foreign_window.h"
 #include "platform/power.h"
 #include "platform/processes.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
+#include "skin/track_bar.h"
 
 class QComboBox;
 class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QSlider;
 class QTimer;
+class QUrl;
 
 namespace kiru {
 
@@ -43,6 +45,7 @@ class TaboutFrm;
 class TtrimFrm;
 class TCropFrm;
 class TEffectFrm;
+class FrameFollowMouse;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -101,7 +104,7 @@ class TForm1 : public QWidget {
   QLabel* videoNamelabel;
   QLabel* pretimeLabel;
   QLabel* moveEdit;
-  QSlider* TrackBar1;
+  skin::TrackBar* TrackBar1;
   skin::PictureButton* previewBtn;
   skin::PictureButton* pauseBtn;
   skin::PictureButton* stopBtn;
@@ -113,9 +116,31 @@ class TForm1 : public QWidget {
   const WorkingFolders& folders() const { return folders_; }
   const ToolChannels& toolChannels() const { return toolChannels_; }
 
-  // ---- Frame (src/app) ----
+  // ---- Frame and system guards (src/app/form_frame.cpp) ----
+  // A press on the background: the window manager moves the window, or
+  // without one the window follows the mouse until the button is released.
+  void suiImagePanel1MouseDown(QPoint pressedAt);
   void minBtnClick();
+  // Asks first while a job's tool runs; then ends the player, the tools and
+  // the batch, and the program.
   void closeBtnClick();
+  // As the window goes away: history saved, tools ended, locks given back.
+  void FormDestroy();
+  // A job's tool runs: Start is disabled and the list holds rows.
+  bool IsConverting() const;
+  // While converting, the system may neither sleep nor power off; otherwise
+  // a coming sleep waits for PrepareForSleep. Called wherever
+  // IsConverting may have changed.
+  void UpdateSystemGuards();
+  // The system is about to sleep (true) or has woken up (false).
+  void PrepareForSleep(bool goingToSleep);
+  // A sleep that reached the window: allowed (the preview stops) unless a
+  // conversion runs, which the user is then shown.
+  bool PowerBroadcastGuard();
+  // Log-off or shutdown asked through the session manager: allowed (the
+  // preview stops) unless a conversion runs. mayInteract asks the session
+  // manager whether a box may be shown.
+  bool EndSessionGuard(const std::function<bool()>& mayInteract);
 
   // ---- Job list (src/jobs) ----
   // The first selected job for the single-job dialogs; a one-row list
@@ -130,12 +155,28 @@ class TForm1 : public QWidget {
   // Probes one file with the encoder tool and, when it is accepted, appends
   // its row and job; profileIni holds the profile shown in profileBox.
   void AddSource(const QString& file, const QString& profileIni);
-  // Files and folders dropped on the list or its panel, in drop order.
-  void AddDroppedFiles(const QStringList& paths);
+  // Files and folders dropped on the list or its panel, in drop order;
+  // remote items where the desktop has mounted them.
+  void AddDroppedFiles(const QList<QUrl>& items);
+  // addOne(0) to addOne(count - 1), saying in progressEdit how far it got
+  // when there are several.
+  void AddWithProgress(qsizetype count, const std::function<void(qsizetype)>& addOne);
   // Where the probe's rejection notice and the confirmation boxes stand.
   QPoint NoticePosition() const;
 
   // ---- List editing (src/jobs) ----
+  void listviewMouseDown(int x, int y);
+  void listEditChange();
+  void listEditKeyPress(QChar key);
+  void listEditExit();
+  // Moves one row by one place, with its selection, texts and record.
+  void MoveRow(jobs::JobRow* row, bool up, bool focus);
+  void mUpBtnClick();
+  void mDownBtnClick();
+  void delBtnClick();
+  void clearBtnClick();
+  // The row the last press on the list hit; the editor edits its name.
+  jobs::JobRow* EditedRow = nullptr;
 
   // ---- Profiles (src/profiles) ----
   // ConfigIni for the built-in positions, UserProfileIni above them.
@@ -153,6 +194,9 @@ class TForm1 : public QWidget {
   void RetargetSelectedJobs();
   // The absolute folder the field's text names (relative texts under UserDir).
   QString DestinationFolder() const;
+  // Whether outputs fit in the folder a destination text names without
+  // their paths being cut (see output::LeavesRoomForName).
+  bool DestinationHasRoom(const QString& text) const;
   void pathdirKeyPress();  // Enter
   void pathdirKeyUp(int key);
   void pathdirExit();
@@ -191,6 +235,30 @@ class TForm1 : public QWidget {
 
  public:
   // ---- Preview (src/preview) ----
+  void previewBtnClick();
+  void pauseBtnClick();
+  void stopBtnClick();
+  void TrackBar1Change();
+  void TrackBar1MouseDown();
+  void TrackBar1MouseMove(int x);
+  void TrackBar1MouseUp();
+  void snapshotBtnClick();
+  void shotDirButtonClick();
+  void PreviewTick();
+  // Loads a job's source without playing it.
+  void LoadPreviewSource(const jobs::TStartRecord& job);
+  // Forgets the source and quits any player.
+  void ClearPreview();
+  platform::ForeignWindowId PlayerWnd = 0;
+  platform::ProcessId PlayerProcess = 0;
+  std::int32_t PlayPosition = 0;
+  std::int32_t PreviewDuration = 0;
+  QString PreviewDurationText;
+  QString PreviewSource;
+  // The one-second clock; it runs on the GUI thread, so a tick's work falls
+  // between two events like any handler's.
+  QTimer* PreviewTimer = nullptr;
+  QString SnapshotDir;
 
   // ---- Per-file edits (src/edits/form_edits.cpp) ----
   // Each opens its dialog for the current job; the job changes only on OK.
@@ -210,6 +278,9 @@ class TForm1 : public QWidget {
   TlogFrm* logFrm() const { return logFrm_.get(); }
   TaboutFrm* aboutFrm() const { return aboutFrm_; }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void createFrame();
   void createToolButtons();
@@ -221,9 +292,29 @@ class TForm1 : public QWidget {
   // Connects each control's signals to its handler; every subsystem has its
   // block in main_window.cpp.
   void connectHandlers();
+  void setUpFrame();
   void setUpAdding();
+  // The probe's rejection notice for a source, shown as its full path.
+  void RejectSource(const QString& shown);
   void setUpProfiles();
   void setUpDestination();
+  void setUpListEditing();
+  void setUpPreview();
+  // Play or Pause on top, with the states of Play, Pause and Stop.
+  void ShowPlayerButtons(bool playing);
+  void StartPlayer();
+  void SendPlayerKey(int key);
+  // Ends every player tool process by name.
+  void EndPlayers();
+  // The player is no longer ours to drive: its process is left to end (the
+  // process service reaps it) and its window is forgotten.
+  void ForgetPlayer();
+  void HideListEditor();
+  // Start, Trim, Crop and Effect off and the list hidden: nothing to work on.
+  void DisableEmptyListActions();
+  // videoNamelabel's text when no source is shown.
+  void ShowNoSourceName();
+  bool listEditOpen_ = false;
   void RefuseDestination();
 
   platform::Platform& platform_;
@@ -234,6 +325,13 @@ class TForm1 : public QWidget {
   TtrimFrm* trimFrm_ = nullptr;    // the same
   TCropFrm* cropFrm_ = nullptr;    // the same
   TEffectFrm* effectFrm_ = nullptr;
+  // Frame
+  void SaveHistoryForExit();
+  FrameFollowMouse* followMouse_ = nullptr;  // owned by suiImagePanel1
+  bool closing_ = false;                     // the close button has decided
+  bool historySaved_ = false;
+  bool destroyed_ = false;  // FormDestroy has run
+  bool asleep_ = false;     // between PrepareForSleep(true) and (false)
 };
 
 }  // namespace kiru

@@ -34,7 +34,8 @@ TlogFrm::TlogFrm(QWidget* parent) : skin::SkinForm(QStringLiteral("LOG"), true, 
   Memo1->setFont(skin::LabelFont());
   // Keep the caret visible though the memo is read-only.
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  Memo1->setPlainText(LogWelcomeText);
+  // The tools' output follows on a line of its own.
+  Memo1->setPlainText(LogWelcomeText + u'\n');
 }
 
 void TlogFrm::appendText(const QString& text) {

@@ -27,6 +27,10 @@ namespace {
 constexpr int ToolExitGraceMs = 10000;
 constexpr int WaitPauseMs = 100;
 
+// Hints of a failed row where the tool gave no failure line of its own.
+const QString ToolEndedHint = QStringLiteral("The encoder ended before the file was finished.");
+const QString NoFreeNameHint = QStringLiteral("No free output name is left in the destination folder.");
+
 }  // namespace
 
 QString TForm1::BuildEncoderCommand(jobs::JobRow* row) {
@@ -83,9 +87,11 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
   if (command.isEmpty()) {
     // No free output name fits the destination: never overwrite.
     row->setStatus(jobs::StatusFailed);
+    row->setHint(NoFreeNameHint);
     JobDone = true;
     return;
   }
+  row->setHint(QString());
   convertScanner_.Reset();
   platform::Processes& processes = platform().processes;
   const platform::ProcessId tool = processes.start(command, toolChannels().ConvertLaunch);
@@ -99,6 +105,7 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
   Timer1->start();
   startButton->loadPicture(skin::ButtonState::Disabled, folders().appDir + "/skin/" + skin::StartConvertingFile);
   startButton->setEnabled(false);
+  UpdateSystemGuards();
   JobSeconds = TimeTextToSeconds(row->record.ClipLength);
   ProgressBar1->show();
   ProgressBar1->setMaximum(std::max(JobSeconds, 1));
@@ -114,6 +121,10 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
   if (!BatchClosing) {
     AwaitToolExit(tool);
   }
+  // Only now is nothing converting: a close or a shutdown asked while the
+  // tool was still finishing its file counts as during the conversion.
+  startButton->setEnabled(true);
+  UpdateSystemGuards();
 }
 
 void TForm1::WaitUntil(const std::function<bool()>& done, int pauseMs) {
@@ -180,12 +191,12 @@ void TForm1::Timer1Timer() {
     EndJob();
     if (row) {
       row->setStatus(jobs::StatusFailed);
+      row->setHint(reading.failureLine.isEmpty() ? ToolEndedHint : reading.failureLine);
     }
   }
 }
 
 void TForm1::EndJob() {
-  startButton->setEnabled(true);
   Timer1->stop();
   EncoderProcess = 0;
   ProgressBar1->setValue(0);

@@ -13,6 +13,14 @@ QString Word(std::string_view word) { return QString::fromLatin1(word.data(), st
 // line or a word needs, so a tool that never ends its lines costs nothing.
 constexpr qsizetype CarryLimit = 256;
 
+QString LineAt(const QString& text, qsizetype at) {
+  const qsizetype start = std::max(text.lastIndexOf(u'\n', at), text.lastIndexOf(u'\r', at)) + 1;
+  qsizetype end = text.size();
+  for (QChar stop : {u'\n', u'\r'})
+    if (const qsizetype found = text.indexOf(stop, at); found >= 0) end = std::min(end, found);
+  return text.mid(start, end - start).trimmed();
+}
+
 }  // namespace
 
 OutputReading ReadConvertOutput(const QString& text) {
@@ -31,11 +39,14 @@ OutputReading ReadConvertOutput(const QString& text) {
   if (text.contains(Word(SuccessWord))) {
     reading.end = JobEnd::Success;
   }
+  qsizetype failureAt = -1;
   for (std::string_view word : ConvertFailureWords) {
-    if (text.contains(Word(word))) {
-      reading.end = JobEnd::Failure;
-      break;
-    }
+    const qsizetype at = text.indexOf(Word(word));
+    if (at >= 0 && (failureAt < 0 || at < failureAt)) failureAt = at;
+  }
+  if (failureAt >= 0) {
+    reading.end = JobEnd::Failure;
+    reading.failureLine = LineAt(text, failureAt);
   }
   return reading;
 }

@@ -13,6 +13,7 @@ enum class JobEnd { None, Success, Failure };
 struct OutputReading {
   std::optional<int64_t> seconds;  // encoded seconds, when the text held a progress value
   JobEnd end = JobEnd::None;       // a failure word wins over "global"
+  QString failureLine;             // the line that holds the failure word
 };
 
 // What one piece of the tool's output says. The progress value is what

@@ -3,6 +3,7 @@
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "jobs/drop_files_hook.h"
+#include "jobs/dropped_items.h"
 #include "jobs/job_list.h"
 #include "jobs/probe_output.h"
 #include "jobs/probe_run.h"
@@ -14,8 +15,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 #include <QTimer>
+#include <QUrl>
 
 namespace kiru {
 
@@ -43,17 +46,51 @@ void TForm1::addButtonClick() {
   const QString profileIni = ProfileIniFor(profileBox->currentIndex());
   listview->show();
   const QStringList files = platform().dialogs.openFiles(QString(), QString(), QStringLiteral("All Files (*)"), true);
-  for (const QString& file : files) AddSource(file, profileIni);
+  AddWithProgress(files.size(), [&](qsizetype i) { AddSource(files.at(i), profileIni); });
   if (listview->count() == 0) listview->hide();
   const QString scratch = jobs::ProbeScratchFile(folders().cacheDir);
   if (QFile::exists(scratch)) QFile::remove(scratch);
 }
 
-void TForm1::AddDroppedFiles(const QStringList& paths) {
+void TForm1::AddDroppedFiles(const QList<QUrl>& items) {
   if (listview->isHidden()) listview->show();
   const QString profileIni = ProfileIniFor(profileBox->currentIndex());
-  for (const QString& path : paths) AddSource(path, profileIni);
+  platform::FileSystem& fs = platform().fileSystem;
+  const QString mounts = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/gvfs");
+  const QList<jobs::DroppedItem> dropped = jobs::ResolveDroppedItems(
+      items, mounts, [&fs](const QString& path) { return fs.fileExists(path) || fs.folderExists(path); });
+  AddWithProgress(dropped.size(), [&](qsizetype i) {
+    const jobs::DroppedItem& item = dropped.at(i);
+    if (item.path.isEmpty())
+      RejectSource(item.refused);
+    else
+      AddSource(item.path, profileIni);
+  });
   if (listview->count() == 0) listview->hide();
+}
+
+void TForm1::AddWithProgress(qsizetype count, const std::function<void(qsizetype)>& addOne) {
+  const QString idleText = progressEdit->text();
+  const QSize idleSize = progressEdit->size();
+  for (qsizetype i = 0; i < count; ++i) {
+    if (count > 1) {
+      progressEdit->setText(QStringLiteral("Adding %1 of %2\u2026").arg(i + 1).arg(count));
+      progressEdit->adjustSize();
+      // Painted at once: the probes hold the GUI thread, and no input may be
+      // handled in the middle of an add.
+      progressEdit->repaint();
+      listview->repaint();
+    }
+    addOne(i);
+  }
+  progressEdit->setText(idleText);
+  progressEdit->resize(idleSize);
+}
+
+void TForm1::RejectSource(const QString& shown) {
+  platform().dialogs.ask(QStringLiteral("Information"),
+                         NotValidHead + u'"' + shown + u'"' + QStringLiteral("  is not valid and fails to load. "),
+                         platform::DialogIcon::Information, platform::DialogButton::Yes, NoticePosition());
 }
 
 void TForm1::AddSource(const QString& file, const QString& profileIni) {
@@ -71,9 +108,7 @@ void TForm1::AddSource(const QString& file, const QString& profileIni) {
   if (!run.text.isEmpty()) AppendLog(run.text);
   const jobs::ProbeResult probe = jobs::ParseProbeOutput(run.text);
   if (run.timedOut || !probe.accepted) {
-    platform().dialogs.ask(QStringLiteral("Information"),
-                           NotValidHead + u'"' + source + u'"' + QStringLiteral("  is not valid and fails to load. "),
-                           platform::DialogIcon::Information, platform::DialogButton::Yes, NoticePosition());
+    RejectSource(source);
     return;
   }
 

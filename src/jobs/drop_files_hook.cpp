@@ -12,13 +12,6 @@ namespace kiru::jobs {
 
 DropFilesHook::DropFilesHook(TForm1* form) : QObject(form), form_(form) {}
 
-QStringList DropFilesHook::DroppedPaths(const QList<QUrl>& urls) {
-  QStringList paths;
-  for (const QUrl& url : urls)
-    if (url.isLocalFile()) paths.append(url.toLocalFile());
-  return paths;
-}
-
 bool DropFilesHook::IsTarget(QObject* watched) const {
   return watched == form_->listview || watched == form_->listview->viewport() || watched == form_->listPanel;
 }
@@ -34,8 +27,8 @@ bool DropFilesHook::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::Drop) {
     // Probing takes a while per file: the file manager gets its answer
     // first, then the files are added one after another.
-    const QStringList paths = DroppedPaths(drop->mimeData()->urls());
-    QTimer::singleShot(0, form_, [form = form_, paths] { form->AddDroppedFiles(paths); });
+    const QList<QUrl> items = drop->mimeData()->urls();
+    QTimer::singleShot(0, form_, [form = form_, items] { form->AddDroppedFiles(items); });
   }
   return true;
 }

@@ -15,10 +15,6 @@ class DropFilesHook : public QObject {
  public:
   explicit DropFilesHook(TForm1* form);
 
-  // Local paths of a drop's items in the order the drop lists them; items
-  // that are not local files or folders are left out.
-  static QStringList DroppedPaths(const QList<QUrl>& urls);
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

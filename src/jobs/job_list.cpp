@@ -1,6 +1,7 @@
 #include "jobs/job_list.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 
 #include "skin/skin_look.h"
 
@@ -74,6 +75,29 @@ void JobListView::selectOnlyRowIfNoneSelected() {
     row(0)->setSelected(true);
     setCurrentItem(row(0), 0, QItemSelectionModel::NoUpdate);
   }
+}
+
+void JobListView::moveRow(int from, int to) {
+  JobRow* moving = row(from);
+  if (!moving || to < 0 || to >= count() || to == from) return;
+  const bool selected = moving->isSelected();
+  const bool current = currentItem() == moving;
+  takeTopLevelItem(from);
+  insertTopLevelItem(to, moving);
+  moving->setSelected(selected);
+  if (current) setCurrentItem(moving, 0, QItemSelectionModel::NoUpdate);
+}
+
+void JobListView::mousePressEvent(QMouseEvent* event) {
+  QTreeWidget::mousePressEvent(event);
+  const QPoint at = event->position().toPoint();
+  emit mousePressed(at.x(), at.y());
+}
+
+void JobListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeWidget::mouseDoubleClickEvent(event);
+  const QPoint at = event->position().toPoint();
+  emit mousePressed(at.x(), at.y());
 }
 
 void JobListView::fitColumns() {

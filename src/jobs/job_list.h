@@ -22,6 +22,11 @@ class JobRow : public QTreeWidgetItem {
   void setSubItem(int index, const QString& value) { setText(ColFileSize + index, value); }
   QString status() const { return text(ColStatus); }
   void setStatus(const QString& status) { setText(ColStatus, status); }
+  // The hint shown over the whole row (why a job failed); empty: none.
+  void setHint(const QString& hint) {
+    for (int column = 0; column < columnCount(); ++column) setToolTip(column, hint);
+  }
+  QString hint() const { return toolTip(ColSource); }
 };
 
 class JobListView : public QTreeWidget {
@@ -47,6 +52,19 @@ class JobListView : public QTreeWidget {
 
   // Widths of the columns that fit their content, after rows changed.
   void fitColumns();
+
+  // Moves a row to another place in the list; the row itself travels, with
+  // its texts, record and selection.
+  void moveRow(int from, int to);
+
+ signals:
+  // A mouse button went down over the list, at x, y of its viewport, after
+  // the list made its own selection; a double click counts as a second press.
+  void mousePressed(int x, int y);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 }  // namespace kiru::jobs

@@ -3,6 +3,8 @@
 namespace kiru::jobs {
 namespace {
 
+constexpr std::chrono::milliseconds WaitSlice{20};
+
 void Gather(platform::Processes& processes, int readEnd, QByteArray& into) {
   if (processes.bytesWaiting(readEnd) > 0) into += processes.readWaiting(readEnd);
 }
@@ -26,12 +28,16 @@ ProbeRun RunProbe(platform::Processes& processes, const QString& commandLine, co
   run.started = true;
 
   QByteArray bytes;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  // Silence is counted in the waits for the tool, so it is the tool's
+  // silence and nothing else.
+  std::chrono::milliseconds silent{0};
   for (;;) {
-    const platform::WaitResult state = processes.wait(pid, 20);
+    const platform::WaitResult state = processes.wait(pid, int(WaitSlice.count()));
+    const qsizetype before = bytes.size();
     Gather(processes, outputReadEnd, bytes);
     if (state != platform::WaitResult::TimedOut) break;
-    if (std::chrono::steady_clock::now() >= deadline) {
+    silent = bytes.size() > before ? std::chrono::milliseconds(0) : silent + WaitSlice;
+    if (silent >= limit) {
       processes.kill(pid);
       processes.wait(pid, 2000);
       run.timedOut = true;

@@ -1,6 +1,8 @@
 // One run of the encoder's probe: start it, gather its output while it runs
 // (so a chatty tool never stalls on a full pipe) and give up on a tool that
-// doesn't finish in time, ending that process by its id.
+// has said nothing for too long, ending that process by its id. A tool that
+// keeps reporting (it measures a long file, or reads a slow share) is left
+// to finish.
 #pragma once
 
 #include "platform/processes.h"
@@ -10,6 +12,7 @@
 
 namespace kiru::jobs {
 
+// The longest silence of a probe before it is ended.
 inline constexpr std::chrono::milliseconds ProbeTimeLimit{30000};
 
 struct ProbeRun {

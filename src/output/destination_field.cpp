@@ -6,7 +6,9 @@
 #include "output/destination_events.h"
 #include "output/output_paths.h"
 #include "platform/platform.h"
+#include "profiles/profile_library.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 
@@ -48,8 +50,14 @@ void TForm1::SaveDestinationHistory() {
 
 void TForm1::EnsureDestination() {
   const QString text = pathdir->text();
-  const QString ensured = output::EnsuredDestination(platform().fileSystem, text, folders().homeDir, folders().userDir);
+  QString ensured = output::EnsuredDestination(platform().fileSystem, text, folders().homeDir, folders().userDir);
+  if (!DestinationHasRoom(ensured)) ensured = folders().userDir;
   if (ensured != text) pathdir->setText(ensured);
+}
+
+bool TForm1::DestinationHasRoom(const QString& text) const {
+  return output::LeavesRoomForName(output::ResolveDestination(text, folders().homeDir, folders().userDir),
+                                   profiles::OutputExtOf(profileBox->currentText()));
 }
 
 void TForm1::RetargetSelectedJobs() {
@@ -79,6 +87,10 @@ void TForm1::pathdirKeyPress() {
     return;
   }
   const QString folder = pathdir->text();
+  if (!DestinationHasRoom(folder)) {
+    RefuseDestination();
+    return;
+  }
   if (!fs.folderExists(folder)) {
     const auto answer =
         platform().dialogs.confirm(QStringLiteral("Confirm"), CreateFolderText,
@@ -124,7 +136,8 @@ void TForm1::pathdirKeyUp(int key) {
 
 void TForm1::pathdirExit() {
   const QString text = pathdir->text();
-  if (output::NamesExistingFolder(platform().fileSystem, text, folders().homeDir, folders().userDir))
+  if (output::NamesExistingFolder(platform().fileSystem, text, folders().homeDir, folders().userDir) &&
+      DestinationHasRoom(text))
     DestinationHistory.Add(text);
   else
     pathdir->setText(LastDestinationText);
@@ -136,6 +149,10 @@ void TForm1::browseBtnClick() {
   QString chosen = platform().dialogs.browseFolder(BrowseTitle, fs.folderExists(current) ? current : folders().homeDir);
   while (chosen.size() > 1 && chosen.endsWith(u'/')) chosen.chop(1);
   if (chosen.isEmpty() || !fs.folderExists(chosen)) return;
+  if (!DestinationHasRoom(chosen)) {
+    RefuseDestination();
+    return;
+  }
   pathdir->setText(chosen);
   DestinationHistory.Add(chosen);
   RetargetSelectedJobs();

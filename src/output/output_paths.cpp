@@ -1,5 +1,6 @@
 #include "output/output_paths.h"
 
+#include "jobs/short_text.h"
 #include "platform/file_system.h"
 
 #include <QThread>
@@ -31,16 +32,13 @@ NameParts SplitName(const QString& path, const QString& ext) {
   return p;
 }
 
-// Joins the parts, cutting the stem's end so the whole fits the capacity.
+// Joins the parts, cutting the stem's end so the whole fits the capacity,
+// counted in characters as the job record counts them.
 QString Compose(const NameParts& p) {
-  const qsizetype fixed = p.folder.size() + p.marks.size() + p.ext.size();
+  const qsizetype fixed = jobs::CharacterCount(p.folder) + jobs::CharacterCount(p.marks) + jobs::CharacterCount(p.ext);
   QString stem = p.stem;
   const qsizetype room = OutputPathCapacity - fixed;
-  if (fixed + stem.size() > OutputPathCapacity && room >= 1) {
-    qsizetype keep = room;
-    if (stem[keep - 1].isHighSurrogate()) --keep;
-    stem = stem.left(qMax<qsizetype>(keep, 1));
-  }
+  if (fixed + jobs::CharacterCount(stem) > OutputPathCapacity && room >= 1) stem = jobs::LeftCharacters(stem, room);
   return p.folder + stem + p.marks + p.ext;
 }
 
@@ -60,10 +58,14 @@ QString WithOutputExt(const QString& fileName, const QString& ext) {
   return (dot < 0 ? fileName : fileName.left(dot)) + ext;
 }
 
+bool LeavesRoomForName(const QString& folder, const QString& ext) {
+  return jobs::CharacterCount(JoinOutputPath(folder, u'x' + ext)) <= OutputPathCapacity;
+}
+
 QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 QString FitOutputPath(const QString& path) {
-  if (path.size() <= OutputPathCapacity) return path;
+  if (jobs::CharacterCount(path) <= OutputPathCapacity) return path;
   return Compose(SplitName(path, QString()));
 }
 

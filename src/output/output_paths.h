@@ -24,6 +24,11 @@ QString JoinOutputPath(const QString& folder, const QString& fileName);
 // without "." gets ext appended.
 QString WithOutputExt(const QString& fileName, const QString& ext);
 
+// Whether an output in the folder can have a name of at least one character
+// and ext within OutputPathCapacity; a folder that leaves no such room can
+// take no output without its path being cut.
+bool LeavesRoomForName(const QString& folder, const QString& ext);
+
 // The name part of a path (after the last "/").
 QString FileNamePart(const QString& path);
 

@@ -38,6 +38,11 @@ class FileSystem {
 
   // Size in bytes, -1 when there is no such file.
   virtual std::int64_t fileSize(const QString& path) = 0;
+
+  // Moves a file to the desktop's trash (freedesktop.org), where the user can
+  // get it back. False, with the file left in place, when there is no trash
+  // for it (a file system without one) or it can't be moved.
+  virtual bool moveToTrash(const QString& path) = 0;
 };
 
 // Joins a folder and a name with exactly one '/'.

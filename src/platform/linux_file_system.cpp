@@ -105,4 +105,6 @@ std::int64_t LinuxFileSystem::fileSize(const QString& path) {
   return st.st_size;
 }
 
+bool LinuxFileSystem::moveToTrash(const QString& path) { return QFile::moveToTrash(path); }
+
 }  // namespace kiru::platform

@@ -18,6 +18,7 @@ class LinuxFileSystem final : public FileSystem {
   QString executablePath() override;
   QStringList listFiles(const QString& folder, const QString& wildcard) override;
   std::int64_t fileSize(const QString& path) override;
+  bool moveToTrash(const QString& path) override;
 };
 
 }  // namespace kiru::platform

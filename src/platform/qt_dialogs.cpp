@@ -65,9 +65,13 @@ void QtDialogs::message(const QString& caption, const QString& text, DialogIcon 
 DialogButton QtDialogs::ask(const QString& caption, const QString& text, DialogIcon icon, DialogButtons buttons,
                             std::optional<QPoint> topLeft) {
   PlacedMessageBox box(QApplication::activeWindow(), topLeft);
-  box.setWindowTitle(caption);
+  // An empty title would show the program's name instead: a blank shows empty.
+  box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
   box.setText(displayText(text));
   box.setTextFormat(Qt::PlainText);
+  // The main window's skin draws its labels light on its dark picture; a box
+  // has the system's light background, so its text takes the system's colour.
+  box.setStyleSheet(QStringLiteral("QLabel { color: palette(window-text); }"));
   box.setIcon(qtIcon(icon));
   QMessageBox::StandardButtons standard;
   for (const ButtonPair& pair : ButtonPairs)

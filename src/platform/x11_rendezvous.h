@@ -14,8 +14,9 @@ namespace kiru::platform::x11 {
 // data.l[1] and data.l[2] its two parameters.
 inline constexpr const char* InstanceMessageAtom = "_KIRU_INSTANCE_MESSAGE";
 
-// A top-level window (a child of the root, or the client window inside a
-// window manager's frame) whose WM_CLASS class or instance is windowClass.
+// A top-level window whose WM_CLASS class or instance is windowClass: one
+// the window manager lists (_NET_CLIENT_LIST), else any window below the
+// root at whatever depth a manager's frames put it.
 Window findWindowOfClass(Display* display, const QString& windowClass);
 
 bool postInstanceMessage(Display* display, Window window, std::uint32_t message);

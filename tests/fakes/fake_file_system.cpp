@@ -39,6 +39,12 @@ std::int64_t FakeFileSystem::fileSize(const QString& path) {
   return it == files.end() ? -1 : it->second;
 }
 
+bool FakeFileSystem::moveToTrash(const QString& path) {
+  if (trashRefuses || !files.erase(path)) return false;
+  trash.append(path);
+  return true;
+}
+
 void FakeFileSystem::addFolderTree(const QString& path) {
   for (QString p = path; !p.isEmpty() && !folders.contains(p); p = platform::folderOf(p)) {
     folders.insert(p);

@@ -22,6 +22,8 @@ class FakeFileSystem : public platform::FileSystem {
   QString executablePath() override { return executable; }
   QStringList listFiles(const QString& folder, const QString& wildcard) override;
   std::int64_t fileSize(const QString& path) override;
+  // Takes the file out of `files` into `trash`, unless trashRefuses.
+  bool moveToTrash(const QString& path) override;
 
   // Adds a folder and every folder above it.
   void addFolderTree(const QString& path);
@@ -32,6 +34,8 @@ class FakeFileSystem : public platform::FileSystem {
   std::map<QString, std::int64_t> files;  // path -> size; listed in path order
   QSet<QString> refuseCreate;             // createFolder fails for these
   QStringList created;                    // folders made, in order
+  QStringList trash;                      // files moved to the trash, in order
+  bool trashRefuses = false;              // as on a file system without a trash
   QString current = QStringLiteral("/");
   QString home = QStringLiteral("/home/bob");
   QString user = QStringLiteral("bob");

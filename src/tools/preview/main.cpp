@@ -1,8 +1,7 @@
 // preview: the player window that KIRU dEdo Video Converter adopts into its
 // panels. Started as "preview TOKEN -ss N -x 320 -y 240 SOURCE".
-#include <SDL.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,13 @@ int main(int argc, char** argv) {
   // SIGTERM, also the one sent when the parent ends, closes the window as
   // the quit key does.
   if (!kiru::tools::EndWithParent()) return 1;
-  int exitCode = 0;
-  {
-    kiru::preview::Player player(std::move(*parsed));
-    exitCode = player.run();
-  }
-  SDL_Quit();
-  return exitCode;
+  kiru::preview::Player player(std::move(*parsed));
+  const int exitCode = player.run();
+  // The window is left to the X server, which frees it with our connection,
+  // instead of being destroyed here. SDL wakes its waiting event loop with a
+  // message sent on a second connection to that window; the server may take
+  // that message after the window is gone, and the BadWindow error reaches
+  // Xlib's default handler, which ends the process with status 1 after Q.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }

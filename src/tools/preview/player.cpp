@@ -59,8 +59,10 @@ int Player::run() {
     if (SDL_WaitEventTimeout(&event, millisecondsToWait())) {
       do {
         if (!handle(event)) {
-          // Gone from the screen (and the adopting panel) before the teardown.
+          // Gone from the screen (and the adopting panel) at once; the
+          // threads and the sound device end before the process does.
           SDL_HideWindow(window_.window());
+          stopPipeline();
           return 0;
         }
       } while (SDL_PollEvent(&event));
@@ -127,8 +129,9 @@ void Player::startPipeline() {
 void Player::stopPipeline() {
   if (buffer_) buffer_->abort();
   if (frames_) frames_->abort();
-  audio_.reset();
+  // The picture thread reads the sound's clock: it stops first.
   video_.reset();
+  audio_.reset();
   input_.reset();
 }
 

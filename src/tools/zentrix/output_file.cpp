@@ -87,23 +87,33 @@ OutputFile::OutputFile(const std::string& path, const std::string& source, bool 
       throw Failure{"Could not write the output: it would replace the source"};
     if (!overwrite) throw Failure{"Could not write the output: the file exists already"};
   }
+  // Known to the signal handler before it exists, so a stop that comes while
+  // it is being made still removes it.
+  std::memcpy(partialPath, partial_.c_str(), partial_.size() + 1);
+  partialSet = true;
   // Take the partial file. The lock tells a live run's file from one that a
   // killed run left (the kernel drops the lock with its owner); the check of
   // the name afterwards makes sure the locked file is still the one there.
+  auto giveUp = [](const char* why) {
+    partialSet = false;  // not ours to remove
+    throw Failure{why};
+  };
   for (;;) {
     const int fd = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-    if (fd < 0)
-      throw Failure{errno == ELOOP ? "Could not write the output: it is not a regular file"
-                                   : writeProblem(AVERROR(errno))};
+    if (fd < 0) {
+      const int err = errno;
+      partialSet = false;
+      throw Failure{err == ELOOP ? "Could not write the output: it is not a regular file" : writeProblem(AVERROR(err))};
+    }
     struct stat held {
     }, named{};
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       ::close(fd);
-      throw Failure{"Could not write the output: it is not a regular file"};
+      giveUp("Could not write the output: it is not a regular file");
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
-      throw Failure{"Could not write the output: another conversion is writing it now"};
+      giveUp("Could not write the output: another conversion is writing it now");
     }
     if (::stat(partial_.c_str(), &named) == 0 && sameFile(held, named)) {
       lock_ = fd;
@@ -111,10 +121,13 @@ OutputFile::OutputFile(const std::string& path, const std::string& source, bool 
     }
     ::close(fd);
   }
-  std::memcpy(partialPath, partial_.c_str(), partial_.size() + 1);
-  partialSet = true;
   // What a killed run left there is of no use.
-  if (::ftruncate(lock_, 0) != 0) throw Failure{writeProblem(AVERROR(errno))};
+  if (::ftruncate(lock_, 0) != 0) {
+    const int err = errno;
+    removePartialOutput();
+    ::close(lock_);
+    throw Failure{writeProblem(AVERROR(err))};
+  }
 }
 
 void OutputFile::keep() {

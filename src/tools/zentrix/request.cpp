@@ -96,7 +96,6 @@ std::string formatDuration(double seconds) {
 Request parseRequest(const std::vector<std::string>& args) {
   Request r;
   std::vector<std::string> loose;
-  enum class Kind { Time, Whole, Kbps, Text, Size, Rate, Decimal };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "-y") {

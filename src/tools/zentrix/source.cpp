@@ -10,6 +10,7 @@ extern "C" {
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -77,10 +78,13 @@ int rotationOf(const AVStream* st) {
 }
 
 // The end of the latest packet of the streams in use, read from where the
-// source stands to its end (no decoding); 0 when there is none.
+// source stands to its end (no decoding); 0 when there is none. A long or
+// slowly read source says how far it got about once a second, so the main
+// window sees that the probe is still at work.
 double readToEnd(AVFormatContext* fc, const Source& s) {
   av::PacketPtr pkt = av::makePacket();
   double end = 0;
+  auto nextReport = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (av_read_frame(fc, pkt.get()) >= 0) {
     watchdogBeat();
     const AVStream* st = fc->streams[pkt->stream_index];
@@ -93,6 +97,10 @@ double readToEnd(AVFormatContext* fc, const Source& s) {
       end = std::max(end, ts * av_q2d(st->time_base) + duration);
     }
     av_packet_unref(pkt.get());
+    if (const auto now = std::chrono::steady_clock::now(); now >= nextReport) {
+      say(formatText("Measuring the length: %.0f s read", std::max(0.0, end - s.startTime)));
+      nextReport = now + std::chrono::seconds(1);
+    }
   }
   return end;
 }

@@ -5,6 +5,7 @@
 // a recording stand-in.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,16 +18,22 @@
 #include "auxwin/log_window.h"
 #include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
+#include "media/shared_media.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
 #include "platform/platform.h"
 
 namespace {
 
-const QString Media = QStringLiteral(KIRU_SHARED_MEDIA);
-const QString LongName = QStringLiteral("Ünïcødé café – 日本語 клип (copy #1).mp4");  // 8 s, 640x360
-const QString ShortName = QStringLiteral("ed_hevc.mp4");                              // 1.1 s, 640x360
+const QString LongName = QStringLiteral("Ünïcødé café – 日本語 клип (copy #1).mp4");
+const QString ShortName = QStringLiteral("ed_hevc.mp4");
 const QString Truncated = QStringLiteral("TRUNCATED_bbb_prog_10s_no-moov.mp4");
+
+bool Generate(const QString& file, const QStringList& options) {
+  QProcess gen;
+  gen.start(QStringLiteral(KIRU_TEST_BIN "/mediagen"), options + QStringList{file});
+  return gen.waitForFinished(60000) && gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0;
+}
 
 // The tracks of a file as mediainfo reports them, by type.
 QMap<QString, QJsonObject> Tracks(const QString& file) {
@@ -48,15 +55,38 @@ class ConvertE2E : public QObject {
   Q_OBJECT
 
  private slots:
+  void addStartAndPlayableOutputs_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<double>("longSeconds");
+    QTest::addColumn<double>("shortSeconds");
+    // Clips of our own generator under the samples' names, and the real
+    // samples (8 s and 1.1 s, both 640x360).
+    QTest::newRow("generated") << false << 3.0 << 1.0;
+    QTest::newRow("shared samples") << true << 8.0 << 1.12;
+  }
+
   void addStartAndPlayableOutputs() {
+    QFETCH(bool, shared);
+    QFETCH(double, longSeconds);
+    QFETCH(double, shortSeconds);
+    if (shared && !kiru::test::HaveSharedMedia()) QSKIP(kiru::test::NoSharedMediaReason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString in = dir.filePath("in"), out = dir.filePath("out"), user = dir.filePath("user");
     for (const QString& folder : {in, out, user}) {
       QVERIFY(QDir().mkpath(folder));
     }
-    for (const QString& name : {LongName, ShortName, Truncated}) {
-      QVERIFY2(QFile::copy(Media + "/" + name, in + "/" + name), qPrintable(name));
+    if (shared) {
+      const QString media = QString::fromStdString(kiru::test::SharedMedia);
+      for (const QString& name : {LongName, ShortName, Truncated}) {
+        QVERIFY2(QFile::copy(media + "/" + name, in + "/" + name), qPrintable(name));
+      }
+    } else {
+      QVERIFY(Generate(in + "/" + LongName, {"--duration", "3", "--size", "640x360"}));
+      QVERIFY(Generate(in + "/" + ShortName, {"--duration", "1", "--size", "640x360"}));
+      // Half of a clip whose index is written at its end.
+      QVERIFY(QFile::copy(in + "/" + LongName, in + "/" + Truncated));
+      QVERIFY(QFile::resize(in + "/" + Truncated, QFileInfo(in + "/" + Truncated).size() / 2));
     }
 
     kiru::platform::LinuxProcesses processes(KIRU_APPDIR);
@@ -103,7 +133,7 @@ class ConvertE2E : public QObject {
     const struct {
       int row;
       double seconds;
-    } outputs[] = {{0, 8.0}, {1, 1.12}};
+    } outputs[] = {{0, longSeconds}, {1, shortSeconds}};
     for (const auto& o : outputs) {
       const QString file = form.listview->row(o.row)->record.OutputPath;
       QVERIFY2(file.startsWith(out + "/") && QFile::exists(file), qPrintable(file));

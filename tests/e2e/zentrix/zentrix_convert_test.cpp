@@ -1,5 +1,6 @@
 // Conversions checked from outside: what mediainfo and gst-discoverer see,
 // and what the decoded pictures and sound hold.
+#include "media/shared_media.h"
 #include "media_check.h"
 #include "zentrix_fixture.h"
 
@@ -232,12 +233,12 @@ TEST(ZentrixConvert, BitRateNearItsTarget) {
 }
 
 TEST(ZentrixConvert, RealSamples) {
-  if (!haveSharedMedia()) GTEST_SKIP() << "no shared samples in " KIRU_SHARED_MEDIA;
+  if (!HaveSharedMedia()) GTEST_SKIP() << NoSharedMediaReason;
   for (const std::string name : {"fire2.mp4", "fixture-raw.mts", "fixture-mjpeg.mov", "fixture2.3gp",
                                  "no_duration.webm", "Ünïcødé café – 日本語 клип (copy #1).mp4", "fixture.wma"}) {
     SCOPED_TRACE(name);
     const std::string out = workPath("sample.mp4");
-    expectSuccess(convert(std::string(KIRU_SHARED_MEDIA "/") + name, out));
+    expectSuccess(convert(SharedMedia + "/" + name, out));
     const double video = seconds(mediaInfo(out, "Video;%Duration%")),
                  audio = seconds(mediaInfo(out, "Audio;%Duration%"));
     if (video > 0) EXPECT_NEAR(audio, video, 0.15);

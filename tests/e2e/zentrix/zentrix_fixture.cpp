@@ -49,8 +49,6 @@ std::string fixture(const std::string& name, const std::vector<std::string>& med
   return path;
 }
 
-bool haveSharedMedia() { return std::filesystem::is_directory(KIRU_SHARED_MEDIA); }
-
 std::vector<std::string> zentrixCommand(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {KIRU_APPDIR "/zentrix", std::string(tools::GuardToken)};
   argv.insert(argv.end(), args.begin(), args.end());

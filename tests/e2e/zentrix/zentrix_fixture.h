@@ -17,10 +17,6 @@ std::string workPath(const std::string& name);
 // A clip made by mediagen with these options, made once per name.
 std::string fixture(const std::string& name, const std::vector<std::string>& mediagenOptions = {});
 
-// Whether the shared samples (../shared/media) are beside the project; a
-// user's clone has none.
-bool haveSharedMedia();
-
 // The zentrix command line with the guard token and these arguments.
 std::vector<std::string> zentrixCommand(const std::vector<std::string>& args);
 // Runs zentrix with the guard token and these arguments.

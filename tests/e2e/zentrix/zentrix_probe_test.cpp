@@ -1,5 +1,6 @@
 // The probe run: duration and display size as the main window reads them,
 // the scratch file, and the rejection of everything that is not media.
+#include "media/shared_media.h"
 #include "zentrix_fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,8 @@ TEST(ZentrixProbe, DurationAndDisplaySize) {
 }
 
 TEST(ZentrixProbe, MeasuresASourceWithoutDuration) {
-  if (!haveSharedMedia()) GTEST_SKIP() << "no shared samples in " KIRU_SHARED_MEDIA;
-  const ProgramResult r = probe(KIRU_SHARED_MEDIA "/no_duration.webm", workPath("inadd.wmv"));
+  if (!HaveSharedMedia()) GTEST_SKIP() << NoSharedMediaReason;
+  const ProgramResult r = probe(SharedMedia + "/no_duration.webm", workPath("inadd.wmv"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(durationOf(r.output).substr(0, 8), "00:00:04") << r.output;
   EXPECT_EQ(resolutionOf(r.output), " 1280x 720");
@@ -75,9 +76,9 @@ TEST(ZentrixProbe, RejectsWhatIsNotMedia) {
   const std::string cut = workPath("cut.mp4");
   fs::copy_file(fixture("plain.mp4"), cut, fs::copy_options::overwrite_existing);
   fs::resize_file(cut, fs::file_size(cut) / 2);
-  std::vector<std::string> sources = {workPath("missing.avi"), workDir(), empty, text, fifo, cut};
-  if (haveSharedMedia()) sources.push_back(KIRU_SHARED_MEDIA "/TRUNCATED_bbb_prog_10s_no-moov.mp4");
-  for (const std::string& bad : sources) {
+  std::vector<std::string> bads{workPath("missing.avi"), workDir(), empty, text, fifo, cut};
+  if (HaveSharedMedia()) bads.push_back(SharedMedia + "/TRUNCATED_bbb_prog_10s_no-moov.mp4");
+  for (const std::string& bad : bads) {
     SCOPED_TRACE(bad);
     const ProgramResult r = probe(bad, workPath("inadd.wmv"));
     EXPECT_FALSE(r.timedOut);

@@ -1,6 +1,7 @@
 #include "jobs/probe_run.h"
 
 #include "fakes/fake_processes.h"
+#include "platform/linux_processes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,29 @@ TEST_F(ProbeRunTest, HangingToolIsEndedByItsId) {
   ASSERT_EQ(processes.killedPids.size(), 1u);
   EXPECT_EQ(processes.killedPids[0], processes.starts[0].pid);
   EXPECT_TRUE(processes.killedNames.isEmpty());
+}
+
+TEST_F(ProbeRunTest, ToolThatKeepsReportingIsNotEnded) {
+  // A real tool that reports every 50 ms for three seconds, longer than the
+  // silence it is allowed.
+  kiru::platform::LinuxProcesses real(QString{});
+  const kiru::platform::PipeEnds out = real.createPipe();
+  const kiru::platform::LaunchRecord toPipe{kiru::platform::NoDescriptor, out.writeEnd, out.writeEnd};
+  const auto run = RunProbe(real, "sh -c \"for i in $(seq 60); do echo Measuring; sleep 0.05; done; echo done\"",
+                            toPipe, out.readEnd, 2000ms);
+  EXPECT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.text.count("Measuring"), 60);
+  EXPECT_TRUE(run.text.endsWith("done\n"));
+}
+
+TEST_F(ProbeRunTest, SilentToolIsEndedAfterTheLimit) {
+  kiru::platform::LinuxProcesses real(QString{});
+  const kiru::platform::PipeEnds out = real.createPipe();
+  const kiru::platform::LaunchRecord toPipe{kiru::platform::NoDescriptor, out.writeEnd, out.writeEnd};
+  const auto run = RunProbe(real, "sh -c \"echo started; exec sleep 30\"", toPipe, out.readEnd, 200ms);
+  EXPECT_TRUE(run.timedOut);
+  EXPECT_EQ(run.text, "started\n");
 }
 
 }  // namespace

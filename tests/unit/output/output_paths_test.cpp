@@ -1,5 +1,6 @@
 #include "output/output_paths.h"
 
+#include "jobs/short_text.h"
 #include "platform/linux_file_system.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,40 @@ TEST(OutputPaths, LongPathsKeepTheirExtension) {
   EXPECT_TRUE(next.endsWith("n(new).mp4"));
   EXPECT_EQ(FitOutputPath(folder + "short.mp4"), folder + "short.mp4");
   EXPECT_EQ(FitOutputPath(folder + longName), fitted);
+}
+
+TEST(OutputPaths, FolderMustLeaveRoomForAName) {
+  const QString folder = QStringLiteral("/") + QString(248, u'f');  // 249 characters
+  EXPECT_TRUE(LeavesRoomForName(folder, ".mp4"));                   // 249 + "/x.mp4" = 255
+  EXPECT_FALSE(LeavesRoomForName(folder + u'f', ".mp4"));
+  EXPECT_FALSE(LeavesRoomForName(folder, ".mpeg"));
+  // Characters as the user counts them: one emoji is one.
+  EXPECT_TRUE(LeavesRoomForName(QStringLiteral("/") + QString(247, u'f') + QStringLiteral("\U0001F600"), ".mp4"));
+}
+
+TEST(OutputPaths, CapacityCountsCharactersOutsideTheBasicPlane) {
+  // Each of these is one character but two UTF-16 units: the path holds
+  // 255 characters and about 310 units, so it fits as it is. The long
+  // folder keeps the name within the 255 bytes a Linux file name may have.
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/" + QString(200 - dir.path().size() - 2, 'd') + "/";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xAC");  // U+1F3AC
+  const qsizetype stemCharacters = OutputPathCapacity - folder.size() - 4;
+  QString stem;
+  for (qsizetype i = 0; i < stemCharacters; ++i) stem += emoji;
+  const QString atLimit = folder + stem + ".mp4";
+  ASSERT_EQ(kiru::jobs::CharacterCount(atLimit), OutputPathCapacity);
+  EXPECT_EQ(FitOutputPath(atLimit), atLimit);
+  EXPECT_EQ(MakeUniqueOutputPath(fs, atLimit, ".mp4"), atLimit);
+
+  // One character more: the last emoji goes whole, never half of its pair.
+  const QString over = folder + stem + emoji + ".mp4";
+  EXPECT_EQ(FitOutputPath(over), atLimit);
+  Touch(atLimit);
+  const QString next = MakeUniqueOutputPath(fs, over, ".mp4");
+  EXPECT_EQ(kiru::jobs::CharacterCount(next), OutputPathCapacity);
+  EXPECT_EQ(next, folder + stem.left(stem.size() - 2 * 5) + "(new).mp4");
 }
 
 TEST(OutputPaths, DestinationTexts) {

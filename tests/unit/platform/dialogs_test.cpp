@@ -70,4 +70,15 @@ TEST(QtDialogs, PlainMessageHasOneOkAndShowsWindowsLineEndsAsLines) {
   EXPECT_EQ(seen.icon, QMessageBox::Warning);
 }
 
+TEST(QtDialogs, EmptyCaptionShowsEmptyNotTheProgramName) {
+  app();
+  QApplication::setApplicationName(QStringLiteral("KIRU dEdo Video Converter"));
+  QtDialogs dialogs;
+  SeenBox seen;
+  answerNextBox(seen, QMessageBox::Ok);
+  dialogs.message(QString(), QStringLiteral(" Help file is constructing !"), DialogIcon::None);
+  EXPECT_FALSE(seen.title.isEmpty());  // an empty one gets the program's name
+  EXPECT_TRUE(seen.title.trimmed().isEmpty());
+}
+
 }  // namespace

@@ -1,122 +1,91 @@
-// The logind power requests against a stand-in logind on a private message
-// bus that this test starts; the machine's own buses are never touched.
+// The logind power requests and locks against a stand-in logind on a
+// private message bus that this test starts.
 #include "platform/power_logind.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusError>
-#include <QMutex>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
-namespace {
+#include "fakes/stand_in_logind.h"
 
-class MockLogind : public QObject, protected QDBusContext {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-
- public:
-  QStringList calls() {
-    QMutexLocker lock(&mutex_);
-    return calls_;
-  }
-  void setRefuse(bool refuse) {
-    QMutexLocker lock(&mutex_);
-    refuse_ = refuse;
-  }
-
- public slots:
-  void PowerOff(bool interactive) { Answer(QStringLiteral("PowerOff"), interactive); }
-  void Hibernate(bool interactive) { Answer(QStringLiteral("Hibernate"), interactive); }
-  void Suspend(bool interactive) { Answer(QStringLiteral("Suspend"), interactive); }
-
- private:
-  void Answer(const QString& method, bool interactive) {
-    QMutexLocker lock(&mutex_);
-    calls_ << method + (interactive ? QStringLiteral("(true)") : QStringLiteral("(false)"));
-    if (refuse_) {
-      sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Operation not permitted"));
-    }
-  }
-
-  QMutex mutex_;
-  QStringList calls_;
-  bool refuse_ = false;
-};
-
-}  // namespace
+using kiru::platform::LogindPower;
+using kiru::platform::PowerLock;
 
 class PowerLogindTest : public QObject {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
-    QVERIFY(dir_.isValid());
-    daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                          QStringLiteral("--print-address"), QStringLiteral("--address=unix:dir=") + dir_.path()});
-    daemon_.start();
-    QVERIFY2(daemon_.waitForStarted(10000), "dbus-daemon did not start");
-    QTRY_VERIFY_WITH_TIMEOUT(daemon_.canReadLine(), 20000);
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    QVERIFY(address_.startsWith(QStringLiteral("unix:")));
-
-    mockThread_.start();
-    mock_.moveToThread(&mockThread_);
-    QDBusConnection service = QDBusConnection::connectToBus(address_, QStringLiteral("mock-logind"));
-    QVERIFY(service.isConnected());
-    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &mock_, QDBusConnection::ExportAllSlots));
-    QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
+    QString why;
+    QVERIFY2(logind_.start(&why), qPrintable(why));
   }
 
-  void cleanupTestCase() {
-    QDBusConnection::disconnectFromBus(QStringLiteral("mock-logind"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-    mockThread_.quit();
-    mockThread_.wait();
-    daemon_.kill();
-    daemon_.waitForFinished();
-  }
+  void cleanupTestCase() { QDBusConnection::disconnectFromBus(QStringLiteral("client")); }
 
   void requestsReachLogindWithoutPrompt() {
-    kiru::platform::LogindPower power(QDBusConnection::connectToBus(address_, QStringLiteral("client")));
-    mock_.setRefuse(false);
+    LogindPower power(Client());
+    logind_.setRefuse(false);
     QVERIFY(power.PowerOff());
     QVERIFY(power.Hibernate());
     QVERIFY(power.Suspend());
-    QCOMPARE(mock_.calls(), QStringList({"PowerOff(false)", "Hibernate(false)", "Suspend(false)"}));
+    QCOMPARE(logind_.calls().mid(0, 3), QStringList({"PowerOff(false)", "Hibernate(false)", "Suspend(false)"}));
   }
 
   void refusalIsReported() {
-    kiru::platform::LogindPower power(QDBusConnection::connectToBus(address_, QStringLiteral("client")));
-    mock_.setRefuse(true);
+    LogindPower power(Client());
+    logind_.setRefuse(true);
     QVERIFY(!power.Hibernate());
     QVERIFY(!power.Suspend());
     QVERIFY(!power.PowerOff());
-    mock_.setRefuse(false);
+    logind_.setRefuse(false);
+  }
+
+  void locksAreHeldUntilReleased() {
+    const QString why = QStringLiteral("busy");
+    {
+      LogindPower power(Client());
+      QVERIFY(power.takeLock(PowerLock::SleepAndShutdown, QStringLiteral("Me"), why));
+      QVERIFY(power.takeLock(PowerLock::SleepAndShutdown, QStringLiteral("Me"), why));  // held: not taken twice
+      QVERIFY(power.takeLock(PowerLock::SleepDelay, QStringLiteral("Me"), QStringLiteral("later")));
+      QVERIFY(power.holdsLock(PowerLock::SleepAndShutdown));
+      QCOMPARE(logind_.heldLocks(), QStringList({"block sleep:shutdown Me: busy", "delay sleep Me: later"}));
+      power.releaseLock(PowerLock::SleepAndShutdown);
+      QVERIFY(!power.holdsLock(PowerLock::SleepAndShutdown));
+      // The bus may still be letting go of its copy of the descriptor.
+      QTRY_COMPARE(logind_.heldLocks(), QStringList({"delay sleep Me: later"}));
+    }
+    // The owner gone, nothing is held.
+    QTRY_COMPARE(logind_.heldLocks(), QStringList());
+  }
+
+  void prepareForSleepReachesTheListener() {
+    LogindPower power(Client());
+    QList<bool> heard;
+    power.setSleepListener([&](bool start) { heard << start; });
+    logind_.sendPrepareForSleep(true);
+    logind_.sendPrepareForSleep(false);
+    QTRY_COMPARE(heard, QList<bool>({true, false}));
   }
 
   void noLogindOrNoBusIsARefusal() {
-    QDBusConnection service(QStringLiteral("mock-logind"));
-    QVERIFY(service.unregisterService(QStringLiteral("org.freedesktop.login1")));
-    kiru::platform::LogindPower power(QDBusConnection::connectToBus(address_, QStringLiteral("client")));
+    QVERIFY(logind_.setPresent(false));
+    LogindPower power(Client());
     QVERIFY(!power.Hibernate());
-    QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
+    QVERIFY(!power.takeLock(PowerLock::SleepDelay, QStringLiteral("Me"), QStringLiteral("later")));
+    QVERIFY(!power.holdsLock(PowerLock::SleepDelay));
+    QVERIFY(logind_.setPresent(true));
 
-    kiru::platform::LogindPower nowhere(
-        QDBusConnection::connectToBus(QStringLiteral("unix:path=") + dir_.path() + "/none", QStringLiteral("nowhere")));
+    LogindPower nowhere(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "nowhere"));
     QVERIFY(!nowhere.Suspend());
+    QVERIFY(!nowhere.takeLock(PowerLock::SleepAndShutdown, QStringLiteral("Me"), QStringLiteral("busy")));
+    nowhere.setSleepListener([](bool) {});
+    nowhere.releaseLock(PowerLock::SleepAndShutdown);
     QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
   }
 
  private:
-  QTemporaryDir dir_;
-  QProcess daemon_;
-  QString address_;
-  QThread mockThread_;
-  MockLogind mock_;
+  QDBusConnection Client() { return QDBusConnection::connectToBus(logind_.address(), QStringLiteral("client")); }
+
+  kiru::fakes::StandInLogind logind_;
 };
 
 QTEST_GUILESS_MAIN(PowerLogindTest)

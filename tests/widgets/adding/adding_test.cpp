@@ -2,6 +2,7 @@
 // encoder's probe scripted on the fake platform.
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
@@ -239,7 +240,9 @@ class AddingTest : public QObject {
     QCOMPARE(f_->form->listview->row(1)->caption(), QStringLiteral("a.avi"));
     QCOMPARE(f_->fake.processes.starts.size(), size_t(3));
     QVERIFY(f_->fake.processes.starts.at(2).commandLine.contains(QStringLiteral("\"/v/Folder\"")));
-    QCOMPARE(f_->fake.dialogs.texts(), QStringList({RejectText(QStringLiteral("/v/Folder"))}));
+    // What is not a file here is refused in its place, not skipped silently.
+    QCOMPARE(f_->fake.dialogs.texts(),
+             QStringList({RejectText(QStringLiteral("https://x.org/c.avi")), RejectText(QStringLiteral("/v/Folder"))}));
     QVERIFY(QFile::exists(scratch));
 
     // Dropped on the list itself, then the Add button clears the scratch file.
@@ -252,6 +255,24 @@ class AddingTest : public QObject {
     QTRY_COMPARE(f_->form->listview->count(), 3);
     f_->form->addButtonClick();
     QVERIFY(!QFile::exists(scratch));
+  }
+
+  void remoteItemsTheDesktopMountedAreAddedAndProgressShows() {
+    qputenv("XDG_RUNTIME_DIR", "/run/user/1000");
+    const QString mounted = QStringLiteral("/run/user/1000/gvfs/smb-share:server=nas,share=films/b.avi");
+    f_->fake.fileSystem.addFile(mounted, MiB);
+    probe(QStringLiteral("a.avi"), ClipProbe);
+    probe(QStringLiteral("b.avi"), ClipProbe);
+    QStringList shownWhileAsking;
+    f_->fake.dialogs.onShow = [&](const auto&) { shownWhileAsking << f_->form->progressEdit->text(); };
+    f_->form->AddDroppedFiles({QUrl::fromLocalFile(QStringLiteral("/v/a.avi")),
+                               QUrl(QStringLiteral("smb://nas/films/b.avi")),
+                               QUrl(QStringLiteral("sftp://far/c.avi"))});
+    QCOMPARE(f_->form->listview->count(), 2);
+    QVERIFY(f_->fake.processes.starts.at(1).commandLine.contains(u'"' + mounted + u'"'));
+    QCOMPARE(f_->fake.dialogs.texts(), QStringList({RejectText(QStringLiteral("sftp://far/c.avi"))}));
+    QCOMPARE(shownWhileAsking, QStringList({QStringLiteral("Adding 3 of 3\u2026")}));
+    QCOMPARE(f_->form->progressEdit->text(), QStringLiteral("Please   add   file(s)"));
   }
 };
 

@@ -43,13 +43,13 @@ class AuxWindowsTest : public QObject {
     QCOMPARE(qRound(log->windowOpacity() * 255), 235);
     QCOMPARE(log->Memo1->geometry(), QRect(1, 23, 395, 341));
     QVERIFY(log->Memo1->isReadOnly());
-    QCOMPARE(log->text(), QStringLiteral("You are welcome!"));
+    QCOMPARE(log->text(), QStringLiteral("You are welcome!\n"));
   }
 
   void appendKeepsTextInOrderWithoutSeparators() {
     // Appending works while the window is hidden; chunks join as they come,
     // and a line end split between chunks stays one line end.
-    form_->AppendLog(QStringLiteral("\r\nDuration: 00:0"));
+    form_->AppendLog(QStringLiteral("Duration: 00:0"));
     form_->AppendLog(QStringLiteral("1:05\r"));
     form_->AppendLog(QStringLiteral("\nframe=  10 time=0.40 bitrate\rframe=  20"));
     form_->AppendLog(QString());

@@ -43,10 +43,12 @@ class BatchTest : public QObject {
   std::unique_ptr<kiru::TForm1> form_;
   // Every text that a row's "Status" showed, in order, per source name.
   QMap<QString, QStringList> statusLog_;
+  QMap<QString, QString> lastStatus_;
   QList<int> barLog_;
 
   JobRow* AddRow(const QString& name, const QString& status = QStringLiteral("ready"),
                  const QString& clipLength = QStringLiteral("00:01:30")) {
+    lastStatus_[name + ".avi"] = status;
     return form_->listview->addRow({name + ".avi", "1 MB", clipLength, name + ".mp4", status}, Job(name, clipLength));
   }
   QString Status(int row) const { return form_->listview->row(row)->status(); }
@@ -66,10 +68,14 @@ class BatchTest : public QObject {
     folders.appDir = "/nowhere/app";  // no skin files: the Start picture stays
     form_ = std::make_unique<kiru::TForm1>(fake_->bundle, folders);
     statusLog_.clear();
+    lastStatus_.clear();
     barLog_.clear();
     connect(form_->listview, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-      if (column == kiru::jobs::ColStatus) {
-        statusLog_[item->text(kiru::jobs::ColSource)] << item->text(column);
+      // A row's other data (its hint) changing is not a new status.
+      QString& last = lastStatus_[item->text(kiru::jobs::ColSource)];
+      if (column == kiru::jobs::ColStatus && last != item->text(column)) {
+        last = item->text(column);
+        statusLog_[item->text(kiru::jobs::ColSource)] << last;
       }
     });
     connect(form_->ProgressBar1, &QProgressBar::valueChanged, this, [this](int v) { barLog_ << v; });
@@ -108,34 +114,40 @@ class BatchTest : public QObject {
   void endWordsAndProgressTexts_data() {
     QTest::addColumn<QByteArrayList>("chunks");
     QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<QString>("hint");
     QTest::newRow("header bitrate before time")
         << QByteArrayList{"Duration: 00:01:30.00, bitrate: 900 kb/s\ntime=9.00 bitrate=1k\r", "time=12.34 bitrate=1k\r",
                           "global\n"}
-        << QStringList{"0%", "13%", "100%"};
+        << QStringList{"0%", "13%", "100%"} << "";
     QTest::newRow("time beyond the length")
-        << QByteArrayList{"time=91.00 bitrate=1k\r", "global"} << QStringList{"0%", "101%", "100%"};
+        << QByteArrayList{"time=91.00 bitrate=1k\r", "global"} << QStringList{"0%", "101%", "100%"} << "";
     QTest::newRow("word split across reads")
-        << QByteArrayList{"time=5.00 bitrate=1k\r video:1kB glo", "bal\n"} << QStringList{"0%", "6%", "100%"};
+        << QByteArrayList{"time=5.00 bitrate=1k\r video:1kB glo", "bal\n"} << QStringList{"0%", "6%", "100%"} << "";
     QTest::newRow("success and failure together")
-        << QByteArrayList{"global headers Error writing trailer\n"} << QStringList{"0%", Failed};
-    QTest::newRow("ended without a word")
-        << QByteArrayList{"time=3.00 bitrate=1k\r"} << QStringList{"0%", "3%", Failed};
-    QTest::newRow("ended silently") << QByteArrayList{} << QStringList{"0%", Failed};
+        << QByteArrayList{"global headers Error writing trailer\n"} << QStringList{"0%", Failed}
+        << "global headers Error writing trailer";
+    QTest::newRow("ended without a word") << QByteArrayList{"time=3.00 bitrate=1k\r"} << QStringList{"0%", "3%", Failed}
+                                          << "The encoder ended before the file was finished.";
+    QTest::newRow("ended silently") << QByteArrayList{} << QStringList{"0%", Failed}
+                                    << "The encoder ended before the file was finished.";
     for (const char* word : {"Unknown", "Incorrect", "incorrect", "no file", "Unable", "Could not", "Error"}) {
       QTest::newRow(word) << QByteArrayList{"time=1.00 bitrate=1k\r", QByteArray(word) + " something\n"}
-                          << QStringList{"0%", "1%", Failed};
+                          << QStringList{"0%", "1%", Failed} << QString(word) + " something";
     }
   }
 
   void endWordsAndProgressTexts() {
     QFETCH(QByteArrayList, chunks);
     QFETCH(QStringList, statuses);
+    QFETCH(QString, hint);
     AddRow("clip");
     AddRow("next");
     fake_->processes.script(Tool("clip", chunks));
     fake_->processes.script(Tool("next", {"global\n"}));
     form_->startButtonClick();
     QCOMPARE(statusLog_["clip.avi"], statuses);
+    // A failed row says why when the mouse rests on it.
+    QCOMPARE(form_->listview->row(0)->hint(), hint);
     // The batch goes on with the next job whatever the first one did.
     QCOMPARE(Status(1), "100%");
   }

@@ -174,6 +174,30 @@ class DestinationTest : public QObject {
     QCOMPARE(f_->form->listview->row(0)->text(jobs::ColDestination), path.mid(deep.size() + 1));
   }
 
+  void folderWithoutRoomForANameIsNotValid() {
+    // With "/x.mp4" the path would pass the 255 characters of an OutputPath.
+    const QString deep = QStringLiteral("/srv/") + QString(246, u'd');
+    f_->fake.fileSystem.addFolderTree(deep);
+    f_->addJob(QStringLiteral("a.avi"), QStringLiteral("a.mp4"));
+    clickField();
+    typeEnter(deep);
+    QCOMPARE(f_->fake.dialogs.texts(), QStringList({NotValid}));
+    QCOMPARE(f_->fake.dialogs.calls.back().kind, DialogCall::Kind::BrowseFolder);
+    QCOMPARE(field()->text(), QStringLiteral("/home/bob/KIRU"));
+
+    f_->fake.dialogs.folderAnswers = {deep};
+    f_->form->browseBtnClick();
+    QCOMPARE(f_->fake.dialogs.texts(), QStringList({NotValid, NotValid}));
+    QCOMPARE(field()->text(), QStringLiteral("/home/bob/KIRU"));
+    QCOMPARE(f_->form->listview->row(0)->record.OutputPath.text(), QStringLiteral("/home/bob/KIRU/a.mp4"));
+
+    // Adding falls back as for a missing folder, silently.
+    field()->setText(deep);
+    f_->form->EnsureDestination();
+    QCOMPARE(field()->text(), f_->folders.userDir);
+    QCOMPARE(f_->fake.dialogs.texts().size(), 2);
+  }
+
   void openShowsAnExistingFolderOnly() {
     f_->form->OpenBtn->click();
     QVERIFY(f_->fake.shell.opened.isEmpty());  // ~/KIRU doesn't exist yet

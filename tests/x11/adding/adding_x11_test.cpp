@@ -13,6 +13,7 @@
 #include "auxwin/log_window.h"
 #include "fakes/fake_platform.h"
 #include "jobs/job_list.h"
+#include "media/shared_media.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
 
@@ -20,10 +21,10 @@ using namespace kiru;
 
 namespace {
 
-const QString Media = QStringLiteral(KIRU_SHARED_MEDIA);
-
 // Paths as the program makes them absolute ("a/../b" cleaned).
-QString Sample(const char* name) { return QFileInfo(Media + u'/' + QString::fromUtf8(name)).absoluteFilePath(); }
+QString Sample(const char* name) {
+  return QFileInfo(QString::fromStdString(test::SharedMedia) + u'/' + QString::fromUtf8(name)).absoluteFilePath();
+}
 
 }  // namespace
 
@@ -74,6 +75,7 @@ class AddingX11Test : public QObject {
   void cleanupTestCase() { form_.reset(); }
 
   void sharedSamples() {
+    if (!test::HaveSharedMedia()) QSKIP(test::NoSharedMediaReason);
     const QString unicode = Sample("Ünïcødé café – 日本語 клип (copy #1).mp4");
     const QString truncated = Sample("TRUNCATED_bbb_prog_10s_no-moov.mp4");
     fakes_.dialogs.fileAnswers.push_back(
@@ -124,7 +126,8 @@ class AddingX11Test : public QObject {
       notes.write("not a video at all\n");
     }
     fakes_.dialogs.calls.clear();
-    form_->AddDroppedFiles({quoted, big, text, dir_.filePath(QStringLiteral("src"))});
+    form_->AddDroppedFiles({QUrl::fromLocalFile(quoted), QUrl::fromLocalFile(big), QUrl::fromLocalFile(text),
+                            QUrl::fromLocalFile(dir_.filePath(QStringLiteral("src")))});
 
     const jobs::JobRow* quotedRow = rowOf(QStringLiteral("say \"cheese\" \\.mp4"));
     QVERIFY(quotedRow);

@@ -1,16 +1,82 @@
-// The real main window on an X server: its cut corners reach the screen and
-// its picture buttons follow the mouse.
+// The real main window on an X server: its cut corners reach the screen,
+// its picture buttons follow the mouse, and a drag on its background moves
+// it, with and without a window manager.
 #include <QCursor>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QScreen>
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "desktop/window_manager.h"
 #include "fakes/fake_platform.h"
 #include "skin/skin_art.h"
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
 
 using namespace kiru;
 
 namespace {
+
+// Runs xdotool (which drives the real pointer through XTest) to its end,
+// handling our window's events meanwhile.
+bool XDoTool(const QStringList& arguments) {
+  QProcess tool;
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForStarted(10000)) return false;
+  while (tool.state() != QProcess::NotRunning) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    tool.waitForFinished(20);
+  }
+  return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Where the window's top left corner really is on the screen.
+QPoint ScreenPosition(QWidget& window) {
+  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, static_cast<Window>(window.winId()), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+// Presses on the window's background, moves the pointer until the window
+// has started to follow, goes on to `by` from the press, and releases.
+// Returns how far the window moved.
+QPoint DragBackground(QWidget& window, QPoint from, QPoint by) {
+  // Measured on the server: the toolkit may hear of a manager's moves late.
+  const QPoint start = ScreenPosition(window);
+  const QPoint press = window.mapToGlobal(from);
+  XDoTool({"mousemove", QString::number(press.x()), QString::number(press.y()), "mousedown", "1"});
+  // Whoever moves the window (the manager or the window itself) starts on
+  // the first motion it sees after the press.
+  for (int step = 1; step <= 100 && ScreenPosition(window) == start; ++step) {
+    XDoTool({"mousemove", QString::number(press.x() + step), QString::number(press.y() + step)});
+    QTest::qWait(20);
+  }
+  XDoTool({"mousemove", QString::number(press.x() + by.x()), QString::number(press.y() + by.y())});
+  // The last configure notice may still be on its way.
+  QDeadlineTimer settled(10000);
+  while (ScreenPosition(window) - start != by && !settled.hasExpired()) QTest::qWait(20);
+  XDoTool({"mouseup", "1"});
+  return ScreenPosition(window) - start;
+}
+
+// Whether a window manager has taken the window over: it puts WM_STATE on
+// the windows it manages.
+bool ManagedByAWindowManager(QWidget& window) {
+  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int read = XGetWindowProperty(display, static_cast<Window>(window.winId()), wmState, 0, 2, False, wmState,
+                                      &type, &format, &items, &after, &data);
+  if (data) XFree(data);
+  return read == Success && items > 0;
+}
 
 int Distance(QRgb a, QRgb b) {
   return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
@@ -59,6 +125,29 @@ class MainWindowX11Test : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(form.addButton->shownState(), ButtonState::Hover, 10000);
     QCursor::setPos(form.mapToGlobal(QPoint(300, 300)));
     QTRY_COMPARE_WITH_TIMEOUT(form.addButton->shownState(), ButtonState::Normal, 10000);
+  }
+
+  void dragOnTheBackgroundMovesTheWindow() {
+    fakes::FakePlatform fake;
+    TForm1 form(fake.bundle, WorkingFolders{});
+    form.move(40, 30);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // No window manager: the window follows the mouse itself.
+    QCOMPARE(DragBackground(form, QPoint(300, 14), QPoint(120, 70)), QPoint(120, 70));
+
+    // Under a window manager, which moves it on the window's request.
+    QString why;
+    const auto manager = test::WindowManager::startOpenbox(&why);
+    QVERIFY2(manager, qPrintable(why));
+    QTRY_VERIFY_WITH_TIMEOUT(ManagedByAWindowManager(form), 20000);
+    // Taking the window over moves it into the manager's frame: press where
+    // it is now, not where it was.
+    QTRY_COMPARE_WITH_TIMEOUT(form.mapToGlobal(QPoint(0, 0)), ScreenPosition(form), 20000);
+    const QPoint moved = DragBackground(form, QPoint(300, 14), QPoint(-90, 50));
+    QCOMPARE(moved, QPoint(-90, 50));
+    // The window knows where it went, so its boxes stand at their places.
+    QTRY_COMPARE_WITH_TIMEOUT(form.mapToGlobal(QPoint(0, 0)), ScreenPosition(form), 10000);
   }
 };
 

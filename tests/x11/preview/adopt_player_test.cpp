@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -16,6 +17,7 @@
 
 #include "desktop/panel_picture.h"
 #include "desktop/window_manager.h"
+#include "media/shared_media.h"
 #include "platform/x11_foreign_window.h"
 #include "tools/tool_contract.h"
 #include "x11/preview/player_process.h"
@@ -35,7 +37,10 @@ namespace {
 const QString Title = QString::fromLatin1(kiru::tools::PlayerWindowTitle.data(), kiru::tools::PlayerWindowTitle.size());
 constexpr int PauseKey = kiru::tools::PlayerPauseKey;
 constexpr int QuitKey = kiru::tools::PlayerQuitKey;
-constexpr int MainWindowLooks = 41;
+// Looks (50 ms apart) until the player's window shows: these tests are about the
+// window, not the search's budget, and a loaded machine can take seconds to start
+// a player.
+constexpr int PatientLooks = 1200;
 constexpr int ClipRate = 25;
 const QColor PanelColour(255, 0, 255);
 
@@ -113,6 +118,10 @@ void AdoptPlayerTest::initTestCase() {
             {"--duration", "10", "--size", "320x240", "--rate", QString::number(ClipRate), "--gop", "25", clip_});
   QVERIFY(gen.waitForFinished(60000));
   QCOMPARE(gen.exitCode(), 0);
+  // Half of the clip: its index, written at the end, is lost.
+  const QString cut = dir_.filePath("cut.mp4");
+  QVERIFY(QFile::copy(clip_, cut));
+  QVERIFY(QFile::resize(cut, QFileInfo(cut).size() / 2));
   windows_ = std::make_unique<kiru::platform::X11ForeignWindows>();
   QVERIFY(windows_->connected());
 }
@@ -135,7 +144,7 @@ void AdoptPlayerTest::cleanup() { host_.reset(); }
 ForeignWindowId AdoptPlayerTest::startAndAdopt(PlayerProcess& player, const QString& source, int second,
                                                const QStringList& environment) {
   if (!player.play(source, second, environment)) return 0;
-  const ForeignWindowId window = windows_->waitForWindow(Title, player.pid(), MainWindowLooks);
+  const ForeignWindowId window = windows_->waitForWindow(Title, player.pid(), PatientLooks);
   if (!window || !windows_->adopt(window, *panel_)) return 0;
   return window;
 }
@@ -192,12 +201,12 @@ void AdoptPlayerTest::startsAtTheFrameOfTheStartSecond() {
 void AdoptPlayerTest::searchFindsTheProcessJustStarted() {
   PlayerProcess other;
   QVERIFY(other.play(clip_));
-  const ForeignWindowId otherWindow = windows_->waitForWindow(Title, other.pid(), MainWindowLooks);
+  const ForeignWindowId otherWindow = windows_->waitForWindow(Title, other.pid(), PatientLooks);
   QVERIFY(otherWindow);
 
   PlayerProcess player;
   QVERIFY(player.play(clip_));
-  const ForeignWindowId window = windows_->waitForWindow(Title, player.pid(), MainWindowLooks);
+  const ForeignWindowId window = windows_->waitForWindow(Title, player.pid(), PatientLooks);
   QVERIFY(window);
   QVERIFY(window != otherWindow);
   QCOMPARE(windows_->findWindow(Title, other.pid()), otherWindow);
@@ -210,7 +219,9 @@ void AdoptPlayerTest::searchFindsTheProcessJustStarted() {
 
 void AdoptPlayerTest::unplayableSourceShowsMessage_data() {
   QTest::addColumn<QString>("source");
-  QTest::newRow("truncated mp4") << KIRU_SHARED_MEDIA "/TRUNCATED_bbb_prog_10s_no-moov.mp4";
+  QTest::newRow("truncated mp4") << QString::fromStdString(kiru::test::SharedMedia) +
+                                        "/TRUNCATED_bbb_prog_10s_no-moov.mp4";
+  QTest::newRow("cut mp4") << dir_.filePath("cut.mp4");
   QTest::newRow("not media") << KIRU_SOURCE_DIR "/CMakeLists.txt";
   QTest::newRow("missing") << dir_.filePath("no such clip.mp4");
   QTest::newRow("folder") << dir_.path();
@@ -218,6 +229,9 @@ void AdoptPlayerTest::unplayableSourceShowsMessage_data() {
 
 void AdoptPlayerTest::unplayableSourceShowsMessage() {
   QFETCH(QString, source);
+  if (QTest::currentDataTag() == QByteArray("truncated mp4") && !kiru::test::HaveSharedMedia()) {
+    QSKIP(kiru::test::NoSharedMediaReason);
+  }
   PlayerProcess player;
   const ForeignWindowId window = startAndAdopt(player, source);
   QVERIFY(window);

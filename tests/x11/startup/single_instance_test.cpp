@@ -216,6 +216,47 @@ TEST_F(SingleInstanceX11, UnderAWindowManagerTheMinimisedFirstCopyComesBackActiv
   EXPECT_TRUE(pollFor([&] { return activeWindow(display_) == main; }, 20s)) << "not active";
 }
 
+// Some window managers nest a client deeper than one frame; others list
+// their clients on the root window, which is then looked at first.
+TEST_F(SingleInstanceX11, FindsTheWindowAtAnyDepthAndInTheManagersList) {
+  const Window root = DefaultRootWindow(display_);
+  auto withClass = [&](Window w) {
+    QByteArray name = kiru::MainWindowClass.toUtf8();
+    XClassHint hint{name.data(), name.data()};
+    XSetClassHint(display_, w, &hint);
+  };
+  Window parent = root;
+  std::vector<Window> chain;
+  for (int depth = 0; depth < 4; ++depth) {
+    parent = XCreateSimpleWindow(display_, parent, 0, 0, 10, 10, 0, 0, 0);
+    chain.push_back(parent);
+  }
+  withClass(chain.back());
+  XSync(display_, False);
+  EXPECT_EQ(x11::findWindowOfClass(display_, kiru::MainWindowClass), chain.back()) << "four levels down";
+
+  Window listed = chain.back();
+  for (int depth = 0; depth < 3; ++depth) listed = XCreateSimpleWindow(display_, listed, 0, 0, 5, 5, 0, 0, 0);
+  withClass(listed);
+  const Atom clientList = XInternAtom(display_, "_NET_CLIENT_LIST", False);
+  XChangeProperty(display_, root, clientList, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&listed), 1);
+  XSync(display_, False);
+  EXPECT_EQ(x11::findWindowOfClass(display_, kiru::MainWindowClass), listed) << "the manager's list first";
+
+  // A listed window that is gone is passed over, not a reason to end.
+  const Window gone = XCreateSimpleWindow(display_, root, 0, 0, 5, 5, 0, 0, 0);
+  XDestroyWindow(display_, gone);
+  XChangeProperty(display_, root, clientList, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&gone), 1);
+  XSync(display_, False);
+  EXPECT_EQ(x11::findWindowOfClass(display_, kiru::MainWindowClass), chain.back());
+
+  XDeleteProperty(display_, root, clientList);
+  XDestroyWindow(display_, chain.front());
+  XSync(display_, False);
+}
+
 TEST_F(SingleInstanceX11, SecondStartWhileTheFirstHasNoWindowYetJustEnds) {
   // Hold the lock as a first copy would before its window exists.
   const QString lock = LinuxSingleInstance::lockPath(kiru::SingleInstanceName);

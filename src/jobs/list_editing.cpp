@@ -1,0 +1,217 @@
+// Editing the job list: a press on a row loads its job into the preview and
+// the selectors, a press on its "Destination" cell opens the in-place name
+// editor; the buttons below move, remove and clear rows.
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/main_window.h"
+#include "jobs/job_list.h"
+#include "output/output_paths.h"
+#include "platform/platform.h"
+#include "preview/preview_text.h"
+#include "profiles/private_profile.h"
+#include "profiles/profile_library.h"
+
+namespace kiru {
+
+namespace {
+
+const QString ExistsQuestion = QStringLiteral("File exists,rewrite?");
+const QString NewMark = QStringLiteral("(new)");
+
+// Enter and the loss of focus of the name editor.
+class ListEditEvents final : public QObject {
+ public:
+  ListEditEvents(TForm1* form, QLineEdit* edit) : QObject(edit), form_(form) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        form_->listEditKeyPress(QChar(13));
+        return true;
+      }
+    } else if (event->type() == QEvent::FocusOut) {
+      form_->listEditExit();
+    }
+    return false;
+  }
+
+ private:
+  TForm1* form_;
+};
+
+// The source file name without its extension: the name a blank edit falls
+// back to.
+QString WithoutExtension(const QString& name) {
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return dot < 0 ? name : name.left(dot);
+}
+
+void SelectEntry(QComboBox* box, const QString& text) {
+  if (text.isEmpty()) return;
+  const int index = box->findText(text, Qt::MatchFixedString);
+  if (index >= 0) box->setCurrentIndex(index);
+}
+
+}  // namespace
+
+void TForm1::setUpListEditing() {
+  listEdit->installEventFilter(new ListEditEvents(this, listEdit));
+  connect(listEdit, &QLineEdit::textChanged, this, &TForm1::listEditChange);
+  connect(listview, &jobs::JobListView::mousePressed, this, &TForm1::listviewMouseDown);
+  connect(mUpBtn, &QAbstractButton::clicked, this, &TForm1::mUpBtnClick);
+  connect(mDownBtn, &QAbstractButton::clicked, this, &TForm1::mDownBtnClick);
+  connect(delBtn, &QAbstractButton::clicked, this, &TForm1::delBtnClick);
+  connect(clearBtn, &QAbstractButton::clicked, this, &TForm1::clearBtnClick);
+}
+
+// Hiding an open editor takes its focus away, which commits it.
+void TForm1::HideListEditor() {
+  if (listEditOpen_) {
+    listEditExit();
+  } else {
+    listEdit->hide();
+  }
+}
+
+void TForm1::listviewMouseDown(int x, int y) {
+  // The press took the focus from an open editor, which commits its row
+  // before the press picks another one.
+  HideListEditor();
+  EditedRow = static_cast<jobs::JobRow*>(listview->itemAt(x, y));
+  if (!EditedRow) {
+    HideListEditor();
+    if (!PlayerWnd) ShowNoSourceName();
+    return;
+  }
+  const QRect cell = listview->visualItemRect(EditedRow);
+  // The column's place follows the list's sideways scroll.
+  const int left = listview->header()->sectionViewportPosition(jobs::ColDestination);
+  const int width = listview->columnWidth(jobs::ColDestination);
+  if (left < x && x < left + width) {
+    listEdit->setGeometry(left - 1, cell.top() - 1, width, cell.height() + 2);
+    listEdit->setText(EditedRow->text(jobs::ColDestination));
+    listEditOpen_ = true;
+    listEdit->show();
+    listEdit->setFocus();
+    return;
+  }
+
+  HideListEditor();
+  stopBtnClick();
+  const jobs::TStartRecord& job = EditedRow->record;
+  LoadPreviewSource(job);
+  pathdir->setText(preview::FolderWithSeparator(job.OutputPath));
+  // Program steps: the selectors' handlers (on activation only) do not run.
+  profileBox->setCurrentIndex(profileBox->findText(job.ProfileName, Qt::MatchFixedString));
+  const QString ini = ProfileIniFor(profileBox->currentIndex());
+  const QString profileName = profileBox->currentText();
+  SelectEntry(VQualityBtn,
+              profiles::QualityLevelOf(job.VideoBitRate,
+                                       profiles::ReadVideoBitRate(ini, profileName, profiles::QualityLevel::Normal)));
+  SelectEntry(AQualityBtn,
+              profiles::QualityLevelOf(job.AudioBitRate,
+                                       profiles::ReadAudioBitRate(ini, profileName, profiles::QualityLevel::Normal)));
+  SnapshotDir = pathdir->text();
+  TrackBar1->setValue(0);
+}
+
+void TForm1::listEditChange() {
+  if (listEditOpen_ && EditedRow) EditedRow->setText(jobs::ColDestination, listEdit->text());
+}
+
+void TForm1::listEditKeyPress(QChar key) {
+  if (key != QChar(13) || !EditedRow) return;
+  EditedRow->setSelected(true);
+  listview->setFocus();  // the editor loses the focus: the edit is committed
+}
+
+void TForm1::listEditExit() {
+  if (!listEditOpen_) return;
+  listEditOpen_ = false;
+  listEdit->hide();
+  jobs::JobRow* row = EditedRow;
+  if (!row) return;
+  const QString ext = row->record.OutputExt;
+  QString name = listEdit->text();
+  if (name.isEmpty() || name.startsWith(u' ')) name = WithoutExtension(row->caption());
+  name = output::WithOutputExt(name, ext);
+
+  platform::FileSystem& fs = platform().fileSystem;
+  const QString folder = DestinationFolder();
+  for (;;) {
+    const QString path = output::JoinOutputPath(folder, name);
+    if (fs.folderExists(path)) {
+      // A folder can't be replaced by a file: the name gives way at once.
+    } else if (!fs.fileExists(path)) {
+      break;
+    } else if (platform().dialogs.ask(QStringLiteral("Confirmation"), ExistsQuestion, platform::DialogIcon::Question,
+                                      platform::DialogButton::Yes | platform::DialogButton::No,
+                                      NoticePosition()) == platform::DialogButton::Yes &&
+               fs.moveToTrash(path)) {
+      // The replaced file waits in the trash, so a mistaken Yes loses nothing.
+      break;
+    }
+    name.insert(name.size() - ext.size(), NewMark);
+  }
+  // A name that would pass the path's room loses the end of its stem, not
+  // its extension; the row shows the name the output really gets.
+  row->record.OutputPath = output::FitOutputPath(output::JoinOutputPath(folder, name));
+  name = output::FileNamePart(row->record.OutputPath);
+  listEdit->setText(name);
+  row->setText(jobs::ColDestination, name);
+  OpenBtn->setFocus();
+}
+
+void TForm1::MoveRow(jobs::JobRow* row, bool up, bool focus) {
+  if (!row) return;
+  const int from = listview->indexOf(row);
+  const int to = up ? from - 1 : from + 1;
+  if (to < 0 || to >= listview->count()) return;
+  listview->setUpdatesEnabled(false);  // one redraw for the whole move
+  listview->moveRow(from, to);
+  row->setSelected(true);
+  listview->setUpdatesEnabled(true);
+  if (focus) listview->setFocus();
+  listview->scrollToItem(row);
+}
+
+void TForm1::mUpBtnClick() { MoveRow(listview->firstSelectedRow(), true, true); }
+
+void TForm1::mDownBtnClick() { MoveRow(listview->firstSelectedRow(), false, true); }
+
+void TForm1::delBtnClick() {
+  for (jobs::JobRow* row : listview->selectedRows()) {
+    if (row == EditedRow) {
+      // The open editor's row goes: nothing is committed to it.
+      listEditOpen_ = false;
+      HideListEditor();
+      EditedRow = nullptr;
+    }
+    listview->removeRow(listview->indexOf(row));
+  }
+  ClearPreview();
+  if (listview->count() == 0) DisableEmptyListActions();
+}
+
+void TForm1::DisableEmptyListActions() {
+  for (QWidget* action : std::initializer_list<QWidget*>{startButton, trimBtn, CropBtn, effectBtn})
+    action->setEnabled(false);
+  listview->hide();
+}
+
+void TForm1::clearBtnClick() {
+  listEditOpen_ = false;
+  HideListEditor();
+  EditedRow = nullptr;
+  while (listview->count() > 0) listview->removeRow(listview->count() - 1);
+  DisableEmptyListActions();
+  ClearPreview();
+}
+
+}  // namespace kiru

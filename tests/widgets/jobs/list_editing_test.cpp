@@ -1,0 +1,292 @@
+// Editing the job list through its handlers on the fake platform: the name
+// editor's place and naming rules, moving, removing and clearing rows, and
+// the row press that loads a job into the selectors.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "fakes/fake_platform.h"
+#include "jobs/job_list.h"
+#include "widgets/adding/form_fixture.h"
+
+using namespace kiru;
+
+class ListEditingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup() { f_.reset(); }
+  void editorCoversTheDestinationCell();
+  void editorFollowsTheSidewaysScroll();
+  void namingRules_data();
+  void namingRules();
+  void enterCommitsAndSelects();
+  void moveUpAndDown();
+  void removeAndClear();
+  void openEditorOfARemovedRowCommitsNothing();
+  void rowPressLoadsTheJobIntoTheSelectors();
+  void pressBelowTheRowsHidesTheEditor();
+
+ private:
+  TForm1& form() { return *f_->form; }
+  fakes::FakePlatform& fake() { return f_->fake; }
+  QPoint destinationCell(jobs::JobRow* row) const;
+  void openEditor(jobs::JobRow* row);
+  QStringList captions() const;
+
+  std::unique_ptr<testing::FormFixture> f_;
+};
+
+void ListEditingTest::init() {
+  f_ = std::make_unique<testing::FormFixture>();
+  fake().fileSystem.addFolderTree(QStringLiteral("/home/bob/KIRU"));
+  f_->make();
+  for (const char* name : {"clip0.avi", "clip1.avi", "clip2.avi"}) {
+    const QString source = QString::fromLatin1(name);
+    f_->addJob(source, source.chopped(4) + QStringLiteral(".mp4"));
+  }
+  form().startButton->setEnabled(true);
+  form().trimBtn->setEnabled(true);
+  form().CropBtn->setEnabled(true);
+  form().effectBtn->setEnabled(true);
+  form().pathdir->setText(QStringLiteral("/home/bob/KIRU/"));
+  form().show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form()));
+}
+
+QPoint ListEditingTest::destinationCell(jobs::JobRow* row) const {
+  jobs::JobListView* list = f_->form->listview;
+  const int left = list->header()->sectionViewportPosition(jobs::ColDestination);
+  return {left + list->columnWidth(jobs::ColDestination) / 2, list->visualItemRect(row).center().y()};
+}
+
+void ListEditingTest::openEditor(jobs::JobRow* row) {
+  const QPoint at = destinationCell(row);
+  form().listviewMouseDown(at.x(), at.y());
+}
+
+QStringList ListEditingTest::captions() const {
+  QStringList list;
+  for (int i = 0; i < f_->form->listview->count(); ++i) list << f_->form->listview->row(i)->caption();
+  return list;
+}
+
+void ListEditingTest::editorCoversTheDestinationCell() {
+  jobs::JobListView* list = form().listview;
+  jobs::JobRow* row = list->row(2);
+  openEditor(row);
+  const QRect cell = list->visualItemRect(row);
+  const int left = list->header()->sectionViewportPosition(jobs::ColDestination);
+  QCOMPARE(form().EditedRow, row);
+  QVERIFY(form().listEdit->isVisibleTo(&form()));
+  QCOMPARE(form().listEdit->parentWidget(), list->viewport());
+  QCOMPARE(form().listEdit->geometry(),
+           QRect(left - 1, cell.top() - 1, list->columnWidth(jobs::ColDestination), cell.height() + 2));
+  QCOMPARE(form().listEdit->text(), QStringLiteral("clip2.mp4"));
+
+  // The cell's edges are not in it.
+  form().listEditExit();
+  form().listviewMouseDown(left, cell.center().y());
+  QVERIFY(!form().listEdit->isVisibleTo(&form()));
+  form().listviewMouseDown(left + list->columnWidth(jobs::ColDestination), cell.center().y());
+  QVERIFY(!form().listEdit->isVisibleTo(&form()));
+}
+
+void ListEditingTest::editorFollowsTheSidewaysScroll() {
+  jobs::JobListView* list = form().listview;
+  list->row(1)->setText(jobs::ColSource, QString(120, u'w') + QStringLiteral(".avi"));
+  list->fitColumns();
+  QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 40);
+  list->horizontalScrollBar()->setValue(40);
+  const int left = list->header()->sectionViewportPosition(jobs::ColDestination);
+  QCOMPARE(left, list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2) - 40);
+  openEditor(list->row(1));
+  QCOMPARE(form().listEdit->x(), left - 1);
+  QVERIFY(form().listEdit->isVisibleTo(&form()));
+}
+
+void ListEditingTest::namingRules_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QStringList>("existing");
+  QTest::addColumn<QList<int>>("answers");  // 1 = Yes, 0 = No
+  QTest::addColumn<bool>("trashRefuses");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QStringList>("trashed");
+
+  QTest::newRow("no extension") << "holiday" << QStringList{} << QList<int>{} << false << "holiday.mp4"
+                                << QStringList{};
+  QTest::newRow("other extension") << "holiday.avi" << QStringList{} << QList<int>{} << false << "holiday.mp4"
+                                   << QStringList{};
+  QTest::newRow("extension in capitals") << "holiday.MP4" << QStringList{} << QList<int>{} << false << "holiday.mp4"
+                                         << QStringList{};
+  QTest::newRow("empty") << "" << QStringList{} << QList<int>{} << false << "clip1.mp4" << QStringList{};
+  QTest::newRow("blank first") << " holiday" << QStringList{} << QList<int>{} << false << "clip1.mp4" << QStringList{};
+  QTest::newRow("No, twice") << "holiday" << QStringList{"holiday.mp4", "holiday(new).mp4"} << QList<int>{0, 0} << false
+                             << "holiday(new)(new).mp4" << QStringList{};
+  QTest::newRow("Yes trashes") << "holiday" << QStringList{"holiday.mp4"} << QList<int>{1} << false << "holiday.mp4"
+                               << QStringList{"/home/bob/KIRU/holiday.mp4"};
+  QTest::newRow("Yes without a trash") << "holiday" << QStringList{"holiday.mp4"} << QList<int>{1} << true
+                                       << "holiday(new).mp4" << QStringList{};
+}
+
+void ListEditingTest::namingRules() {
+  QFETCH(QString, typed);
+  QFETCH(QStringList, existing);
+  QFETCH(QList<int>, answers);
+  QFETCH(bool, trashRefuses);
+  QFETCH(QString, name);
+  QFETCH(QStringList, trashed);
+  for (const QString& file : existing) fake().fileSystem.addFile(QStringLiteral("/home/bob/KIRU/") + file);
+  for (int a : answers) fake().dialogs.answers.push_back(a ? platform::DialogButton::Yes : platform::DialogButton::No);
+  fake().fileSystem.trashRefuses = trashRefuses;
+
+  jobs::JobRow* row = form().listview->row(1);
+  openEditor(row);
+  form().listEdit->setText(typed);
+  QCOMPARE(row->text(jobs::ColDestination), typed);  // the cell follows every change
+  form().listEditExit();
+
+  QVERIFY(!form().listEdit->isVisibleTo(&form()));
+  QCOMPARE(row->text(jobs::ColDestination), name);
+  QCOMPARE(QString(row->record.OutputPath), QStringLiteral("/home/bob/KIRU/") + name);
+  QCOMPARE(fake().fileSystem.trash, trashed);
+  QCOMPARE(fake().dialogs.calls.size(), size_t(answers.size()));
+  for (const auto& call : fake().dialogs.calls) {
+    QCOMPARE(call.text, QStringLiteral("File exists,rewrite?"));
+    QCOMPARE(call.topLeft, std::optional<QPoint>(form().NoticePosition()));
+  }
+}
+
+void ListEditingTest::enterCommitsAndSelects() {
+  form().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form()));
+  jobs::JobRow* row = form().listview->row(0);
+  openEditor(row);
+  QTRY_VERIFY(form().listEdit->hasFocus());
+  form().listEdit->setText(QStringLiteral("party"));
+  QTest::keyClick(form().listEdit, Qt::Key_Return);
+  QVERIFY(row->isSelected());
+  QVERIFY(!form().listEdit->isVisibleTo(&form()));
+  QCOMPARE(row->text(jobs::ColDestination), QStringLiteral("party.mp4"));
+  QVERIFY(form().OpenBtn->hasFocus());
+}
+
+void ListEditingTest::moveUpAndDown() {
+  jobs::JobListView* list = form().listview;
+  list->row(0)->setStatus(QStringLiteral("37%"));
+  list->row(0)->setSelected(true);
+  form().mUpBtnClick();  // first row up: nothing
+  QCOMPARE(captions(), (QStringList{"clip0.avi", "clip1.avi", "clip2.avi"}));
+
+  form().mDownBtnClick();
+  QCOMPARE(captions(), (QStringList{"clip1.avi", "clip0.avi", "clip2.avi"}));
+  jobs::JobRow* moved = list->row(1);
+  QVERIFY(moved->isSelected());
+  QCOMPARE(moved->status(), QStringLiteral("37%"));
+  QCOMPARE(moved->text(jobs::ColDestination), QStringLiteral("clip0.mp4"));
+  QCOMPARE(QString(moved->record.SourcePath), QStringLiteral("/v/clip0.avi"));
+
+  form().mDownBtnClick();
+  form().mDownBtnClick();  // last row down: nothing
+  QCOMPARE(captions(), (QStringList{"clip1.avi", "clip2.avi", "clip0.avi"}));
+  // Other selected rows keep their selection.
+  list->row(0)->setSelected(true);
+  form().mUpBtnClick();  // the first selected row is row 0: nothing
+  form().MoveRow(list->row(2), true, false);
+  QCOMPARE(captions(), (QStringList{"clip1.avi", "clip0.avi", "clip2.avi"}));
+  QCOMPARE(list->selectedRows().size(), 2);
+  list->clearSelection();
+  form().mDownBtnClick();  // nothing selected: nothing
+  QCOMPARE(captions(), (QStringList{"clip1.avi", "clip0.avi", "clip2.avi"}));
+}
+
+void ListEditingTest::removeAndClear() {
+  jobs::JobListView* list = form().listview;
+  list->row(0)->setSelected(true);
+  list->row(2)->setSelected(true);
+  form().delBtnClick();
+  QCOMPARE(captions(), QStringList{"clip1.avi"});
+  QVERIFY(form().startButton->isEnabled());
+  QVERIFY(list->isVisibleTo(&form()));
+  QCOMPARE(form().videoNamelabel->text(), QStringLiteral("Preview the source file"));
+
+  form().delBtnClick();  // nothing selected: only the preview is cleared
+  QCOMPARE(list->count(), 1);
+  list->row(0)->setSelected(true);
+  form().delBtnClick();
+  QCOMPARE(list->count(), 0);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{form().startButton, form().trimBtn, form().CropBtn, form().effectBtn})
+    QVERIFY(!w->isEnabled());
+  QVERIFY(!list->isVisibleTo(&form()));
+
+  f_->addJob(QStringLiteral("again.avi"), QStringLiteral("again.mp4"));
+  form().startButton->setEnabled(true);
+  form().clearBtnClick();
+  QCOMPARE(list->count(), 0);
+  QVERIFY(!form().startButton->isEnabled());
+  QVERIFY(!list->isVisibleTo(&form()));
+}
+
+void ListEditingTest::openEditorOfARemovedRowCommitsNothing() {
+  fake().fileSystem.addFile(QStringLiteral("/home/bob/KIRU/taken.mp4"));
+  jobs::JobRow* row = form().listview->row(1);
+  openEditor(row);
+  form().listEdit->setText(QStringLiteral("taken"));
+  row->setSelected(true);
+  form().delBtnClick();
+  QCOMPARE(form().EditedRow, nullptr);
+  QVERIFY(!form().listEdit->isVisibleTo(&form()));
+  form().listEditExit();  // a late loss of focus finds nothing to commit
+  QVERIFY(fake().dialogs.calls.empty());
+  QVERIFY(fake().fileSystem.trash.isEmpty());
+
+  openEditor(form().listview->row(0));
+  form().clearBtnClick();
+  form().listEditExit();
+  QCOMPARE(form().EditedRow, nullptr);
+  QVERIFY(fake().dialogs.calls.empty());
+}
+
+void ListEditingTest::rowPressLoadsTheJobIntoTheSelectors() {
+  jobs::JobRow* row = form().listview->row(2);
+  row->record.ProfileName = form().profileBox->itemText(3).toUpper();
+  row->record.VideoBitRate = QStringLiteral("99999 kbps");
+  row->record.AudioBitRate = QStringLiteral("1 kbps");
+  row->record.OutputPath = QStringLiteral("/home/bob/Videos/clip2.mp4");
+  row->record.SourceDuration = QStringLiteral("00:01:00");
+  QSignalSpy profileChosen(form().profileBox, &QComboBox::activated);
+  const QRect rect = form().listview->visualItemRect(row);
+  form().listviewMouseDown(rect.left() + 4, rect.center().y());
+
+  QVERIFY(!form().listEdit->isVisibleTo(&form()));
+  QCOMPARE(form().profileBox->currentIndex(), 3);
+  QCOMPARE(form().VQualityBtn->currentText(), QStringLiteral("High"));
+  QCOMPARE(form().AQualityBtn->currentText(), QStringLiteral("Low"));
+  QCOMPARE(profileChosen.count(), 0);
+  QCOMPARE(form().pathdir->text(), QStringLiteral("/home/bob/Videos/"));
+  QCOMPARE(form().SnapshotDir, QStringLiteral("/home/bob/Videos/"));
+  QCOMPARE(form().videoNamelabel->text(), QStringLiteral("clip2.avi"));
+  QCOMPARE(form().TrackBar1->maximum(), 60);
+  QCOMPARE(form().TrackBar1->value(), 0);
+  // The job itself is untouched.
+  QCOMPARE(QString(row->record.VideoBitRate), QStringLiteral("99999 kbps"));
+}
+
+void ListEditingTest::pressBelowTheRowsHidesTheEditor() {
+  openEditor(form().listview->row(0));
+  form().listEditExit();
+  openEditor(form().listview->row(0));
+  const int below = form().listview->visualItemRect(form().listview->row(2)).bottom() + 30;
+  form().listviewMouseDown(10, below);
+  QCOMPARE(form().EditedRow, nullptr);
+  QVERIFY(!form().listEdit->isVisibleTo(&form()));
+  QCOMPARE(form().videoNamelabel->text(), QStringLiteral("Preview the source file"));
+}
+
+QTEST_MAIN(ListEditingTest)
+#include "list_editing_test.moc"

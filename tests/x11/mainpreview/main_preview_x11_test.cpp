@@ -1,0 +1,257 @@
+// The real main window under openbox with the real player and encoder tools,
+// on clips with a burnt-in frame counter: a row press and Play show moving
+// pictures inside `playpanel`, Pause holds them and Play goes on without a
+// restart, a release on the bar seeks, the end of the clip returns to
+// Loaded, Snapshot writes the paused second's picture, and no player
+// process outlives another row's press, Clear or the window.
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/main_window.h"
+#include "desktop/panel_picture.h"
+#include "desktop/slider_handle.h"
+#include "desktop/window_manager.h"
+#include "fakes/fake_platform.h"
+#include "jobs/job_list.h"
+#include "media/frame_counter.h"
+#include "platform/linux_file_system.h"
+#include "platform/linux_processes.h"
+#include "platform/x11_foreign_window.h"
+
+using namespace kiru;
+using test::shownFrameCounter;
+
+namespace {
+
+constexpr int ClipRate = 25;
+
+}  // namespace
+
+class MainPreviewX11Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void playsInsideThePanelPausesAndResumes();
+  void releasingTheBarShowsTheReleasedSecond();
+  void theEndOfTheClipReturnsToLoaded();
+  void snapshotWhilePausedHoldsThePausedSecond();
+  void anotherRowStopsTheFirstPlayer();
+  void noPlayerOutlivesClearOrTheWindow();
+
+ private:
+  QString makeClip(const QString& name, int seconds);
+  jobs::JobRow* rowOf(const QString& caption) const;
+  void pressRow(jobs::JobRow* row);
+  void click(QWidget* button);
+  void releaseBarAt(int second);
+  int playerProcesses();
+  // Waits until the panel's counter holds still; the counter then.
+  int heldFrame();
+
+  std::unique_ptr<test::WindowManager> windowManager_;
+  QTemporaryDir dir_;
+  QString counterClip_, shortClip_;
+  fakes::FakePlatform fakes_;
+  platform::LinuxFileSystem fileSystem_;
+  platform::LinuxProcesses processes_{QStringLiteral(KIRU_APPDIR)};
+  std::unique_ptr<platform::X11ForeignWindows> windows_;
+  std::unique_ptr<platform::Platform> platform_;
+  WorkingFolders folders_;
+  std::unique_ptr<TForm1> form_;
+};
+
+QString MainPreviewX11Test::makeClip(const QString& name, int seconds) {
+  const QString path = dir_.filePath(QStringLiteral("src/") + name);
+  QProcess gen;
+  gen.start(QStringLiteral(KIRU_TEST_BIN "/mediagen"), {"--duration", QString::number(seconds), "--size", "320x240",
+                                                        "--rate", QString::number(ClipRate), "--gop", "25", path});
+  if (!gen.waitForFinished(60000) || gen.exitCode() != 0) return {};
+  return path;
+}
+
+void MainPreviewX11Test::initTestCase() {
+  QString why;
+  windowManager_ = test::WindowManager::startOpenbox(&why);
+  QVERIFY2(windowManager_, qPrintable(why));
+  QVERIFY(dir_.isValid());
+  QDir().mkpath(dir_.filePath(QStringLiteral("src")));
+  QDir().mkpath(dir_.filePath(QStringLiteral("home")));
+  counterClip_ = makeClip(QStringLiteral("counter.mp4"), 10);
+  shortClip_ = makeClip(QStringLiteral("short.mp4"), 3);
+  QVERIFY(!counterClip_.isEmpty() && !shortClip_.isEmpty());
+  windows_ = std::make_unique<platform::X11ForeignWindows>();
+  QVERIFY(windows_->connected());
+  platform_ = std::make_unique<platform::Platform>(platform::Platform{
+      fakes_.dialogs, fakes_.shell, fileSystem_, processes_, fakes_.singleInstance, fakes_.power, *windows_});
+  folders_.appDir = QStringLiteral(KIRU_APPDIR);
+  folders_.homeDir = dir_.filePath(QStringLiteral("home"));
+  folders_.userDir = folders_.homeDir + QStringLiteral("/Documents/KIRU/KIRU dEdo Video Converter");
+  folders_.profileDir = folders_.userDir + QStringLiteral("/profile");
+  QDir().mkpath(folders_.profileDir);
+  folders_.configIni = folders_.appDir + QStringLiteral("/Config/config.ini");
+  folders_.userProfileIni = folders_.profileDir + QStringLiteral("/userprofile.ini");
+  folders_.destinationIni = folders_.profileDir + QStringLiteral("/destination.ini");
+}
+
+void MainPreviewX11Test::init() {
+  form_ = std::make_unique<TForm1>(*platform_, folders_);
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  fakes_.dialogs.fileAnswers.push_back({counterClip_, shortClip_});
+  form_->addButtonClick();
+  QCOMPARE(form_->listview->count(), 2);
+}
+
+void MainPreviewX11Test::cleanup() {
+  form_.reset();
+  QCOMPARE(playerProcesses(), 0);
+}
+
+jobs::JobRow* MainPreviewX11Test::rowOf(const QString& caption) const {
+  for (int i = 0; i < form_->listview->count(); ++i)
+    if (form_->listview->row(i)->caption() == caption) return form_->listview->row(i);
+  return nullptr;
+}
+
+void MainPreviewX11Test::pressRow(jobs::JobRow* row) {
+  QVERIFY(row);
+  const QRect rect = form_->listview->visualItemRect(row);
+  QTest::mouseClick(form_->listview->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 6, rect.center().y()));
+}
+
+void MainPreviewX11Test::click(QWidget* button) {
+  QVERIFY(button->isVisible() && button->isEnabled());
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void MainPreviewX11Test::releaseBarAt(int second) {
+  skin::TrackBar* bar = form_->TrackBar1;
+  bar->setValue(second);
+  const QPoint handle = test::sliderHandleCentre(*bar);
+  QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, handle);
+  QCOMPARE(bar->value(), second);
+}
+
+int MainPreviewX11Test::playerProcesses() {
+  const QString player = QFileInfo(QStringLiteral(KIRU_APPDIR "/preview")).canonicalFilePath();
+  int n = 0;
+  for (const platform::ProcessEntry& e : processes_.processList()) n += e.executable == player;
+  return n;
+}
+
+int MainPreviewX11Test::heldFrame() {
+  // A picture already on its way may still land: wait until the counter
+  // holds still, then it has to stay so.
+  int held = -1;
+  [&] {
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          held = shownFrameCounter(*form_->playpanel);
+          QTest::qWait(400);
+          return held >= 0 && shownFrameCounter(*form_->playpanel) == held;
+        }(),
+        5000);
+  }();
+  return held;
+}
+
+void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
+  pressRow(rowOf(QStringLiteral("counter.mp4")));
+  click(form_->previewBtn);
+  QVERIFY(form_->PlayerWnd);
+  const platform::ProcessId player = form_->PlayerProcess;
+  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) >= 0, 5000);
+  const int first = shownFrameCounter(*form_->playpanel);
+  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) > first, 5000);
+
+  click(form_->pauseBtn);
+  const int paused = heldFrame();
+  QTest::qWait(700);
+  QCOMPARE(shownFrameCounter(*form_->playpanel), paused);
+
+  click(form_->previewBtn);
+  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) > paused, 5000);
+  QCOMPARE(form_->PlayerProcess, player);  // the same player went on
+  QCOMPARE(playerProcesses(), 1);
+}
+
+void MainPreviewX11Test::releasingTheBarShowsTheReleasedSecond() {
+  pressRow(rowOf(QStringLiteral("counter.mp4")));
+  click(form_->previewBtn);
+  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) >= 0, 5000);
+  releaseBarAt(5);
+  QVERIFY(form_->PlayerWnd);
+  QCOMPARE(form_->PlayPosition, 5);
+  QCOMPARE(playerProcesses(), 1);  // the old player was ended
+  int shown = -1;
+  QTRY_VERIFY_WITH_TIMEOUT((shown = shownFrameCounter(*form_->playpanel)) >= 0, 5000);
+  QVERIFY2(shown >= 5 * ClipRate && shown < 8 * ClipRate, qPrintable(QString("frame %1").arg(shown)));
+}
+
+void MainPreviewX11Test::theEndOfTheClipReturnsToLoaded() {
+  pressRow(rowOf(QStringLiteral("short.mp4")));
+  click(form_->previewBtn);
+  QVERIFY(form_->PreviewTimer->isActive());
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->PlayerWnd, 15000);
+  QVERIFY(form_->previewBtn->isVisible() && form_->previewBtn->isEnabled());
+  QVERIFY(!form_->pauseBtn->isVisible());
+  QVERIFY(!form_->stopBtn->isEnabled());
+  QCOMPARE(form_->TrackBar1->value(), 0);
+  QCOMPARE(form_->pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:03"));
+  QTRY_COMPARE_WITH_TIMEOUT(playerProcesses(), 0, 5000);
+}
+
+void MainPreviewX11Test::snapshotWhilePausedHoldsThePausedSecond() {
+  pressRow(rowOf(QStringLiteral("counter.mp4")));
+  click(form_->previewBtn);
+  QTRY_VERIFY_WITH_TIMEOUT(form_->PlayPosition >= 2, 10000);
+  click(form_->pauseBtn);
+  const int second = form_->PlayPosition;
+  click(form_->snapshotBtn);
+  const QString picture = form_->SnapshotDir + QStringLiteral("counter.mp4-%1.bmp").arg(second);
+  QImage image;
+  QTRY_VERIFY_WITH_TIMEOUT(image.load(picture), 15000);
+  const int counter = testmedia::readFrameCounterWith([&](int x, int y) { return qGray(image.pixel(x, y)); },
+                                                      image.width(), image.height());
+  QCOMPARE(counter, second * ClipRate);
+}
+
+void MainPreviewX11Test::anotherRowStopsTheFirstPlayer() {
+  pressRow(rowOf(QStringLiteral("counter.mp4")));
+  click(form_->previewBtn);
+  const platform::ProcessId player = form_->PlayerProcess;
+  QVERIFY(player);
+  pressRow(rowOf(QStringLiteral("short.mp4")));
+  QCOMPARE(form_->PlayerWnd, platform::ForeignWindowId(0));
+  QCOMPARE(form_->videoNamelabel->text(), QStringLiteral("short.mp4"));
+  QTRY_VERIFY_WITH_TIMEOUT(!processes_.isRunning(player), 5000);
+  QCOMPARE(playerProcesses(), 0);
+}
+
+void MainPreviewX11Test::noPlayerOutlivesClearOrTheWindow() {
+  pressRow(rowOf(QStringLiteral("counter.mp4")));
+  click(form_->previewBtn);
+  click(form_->clearBtn);
+  QTRY_COMPARE_WITH_TIMEOUT(playerProcesses(), 0, 5000);
+
+  fakes_.dialogs.fileAnswers.push_back({counterClip_});
+  form_->addButtonClick();
+  pressRow(rowOf(QStringLiteral("counter.mp4")));
+  click(form_->previewBtn);
+  QCOMPARE(playerProcesses(), 1);
+  form_.reset();  // the window's end ends the player before it returns
+  QCOMPARE(playerProcesses(), 0);
+}
+
+QTEST_MAIN(MainPreviewX11Test)
+#include "main_preview_x11_test.moc"
