@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "edits/crop_dialog.h"
 #include "edits/effect_dialog.h"
+#include "edits/trim_dialog.h"
 #include "platform/linux_platform.h"
 
 namespace {
@@ -54,8 +55,10 @@ int main(int argc, char** argv) {
   kiru::TForm1 form(system.bundle(), folders);
   kiru::TCropFrm crop(&form);
   kiru::TEffectFrm effect(&form);
+  kiru::TtrimFrm trim(system.bundle(), form.toolChannels().PlayerLaunch, &form);
   bool ok = Save(form, out, "main-window.png");
   ok = Save(crop, out, "crop.png") && ok;
   ok = Save(effect, out, "effect.png") && ok;
+  ok = Save(trim, out, "trim.png") && ok;
   return ok ? 0 : 1;
 }
