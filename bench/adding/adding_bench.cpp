@@ -105,6 +105,8 @@ int main(int argc, char* argv[]) {
   folders.configIni = folders.appDir + QStringLiteral("/Config/config.ini");
   folders.userProfileIni = folders.profileDir + QStringLiteral("/userprofile.ini");
   folders.destinationIni = folders.profileDir + QStringLiteral("/destination.ini");
+  folders.cacheDir = folders.homeDir + QStringLiteral("/.cache");
+  QDir().mkpath(folders.cacheDir);
 
   TForm1 form(platform, folders);
   form.show();
@@ -117,7 +119,7 @@ int main(int argc, char* argv[]) {
   for (const QString& source : sources) {
     QElapsedTimer t;
     t.start();
-    jobs::RunProbe(processes, jobs::ProbeCommandLine(folders.appDir, source), form.toolChannels().ProbeLaunch,
+    jobs::RunProbe(processes, jobs::ProbeCommandLine(folders.cacheDir, source), form.toolChannels().ProbeLaunch,
                    form.toolChannels().ProbeOutputPipe.readEnd);
     probeMs.push_back(double(t.nsecsElapsed()) / 1e6);
   }

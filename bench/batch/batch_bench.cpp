@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   folders.configIni = folders.appDir + "/Config/config.ini";
   folders.userProfileIni = dir.filePath("userprofile.ini");
   folders.destinationIni = dir.filePath("destination.ini");
+  folders.cacheDir = dir.path();
   kiru::TForm1 form(bundle, folders);
   form.show();
 

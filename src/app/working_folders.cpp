@@ -42,6 +42,17 @@ QString userFolderName(platform::FileSystem& fs, const QString& home) {
   return name.left(MaxUserNameLength);
 }
 
+// The cache folder and the program's folder in it. Nothing is said when they
+// can't be made: only scratch files go there, and a probe works without one.
+QString settleCacheFolder(platform::FileSystem& fs) {
+  const QString cache = fs.cacheFolder();
+  if (cache.isEmpty()) return {};
+  const QString own = platform::joinPath(cache, CacheFolderName);
+  if (!fs.folderExists(cache)) fs.createFolder(cache);
+  if (!fs.folderExists(own)) fs.createFolder(own);
+  return own;
+}
+
 }  // namespace
 
 WorkingFoldersOutcome SettleWorkingFolders(platform::FileSystem& fs, platform::Dialogs& dialogs,
@@ -79,6 +90,7 @@ WorkingFoldersOutcome SettleWorkingFolders(platform::FileSystem& fs, platform::D
 
   f.userProfileIni = platform::joinPath(f.profileDir, QStringLiteral("userprofile.ini"));
   f.destinationIni = platform::joinPath(f.profileDir, QStringLiteral("destination.ini"));
+  f.cacheDir = settleCacheFolder(fs);
   return outcome;
 }
 

@@ -18,6 +18,9 @@ struct WorkingFolders {
   QString configIni;       // appDir + "/Config/config.ini"
   QString userProfileIni;  // profileDir + "/userprofile.ini"
   QString destinationIni;  // profileDir + "/destination.ini"
+  // This user's cache folder of the program: scratch files. The program's own
+  // folder may be read-only and shared by every user.
+  QString cacheDir;  // ~/.cache/kiru-dedo-video-converter
 };
 
 struct WorkingFoldersOutcome {
@@ -27,6 +30,7 @@ struct WorkingFoldersOutcome {
   WorkingFolders folders;
 };
 
+inline const QString CacheFolderName = QStringLiteral("kiru-dedo-video-converter");
 inline const QString FallbackUserName = QStringLiteral("KIRU_USER");
 inline const QString UserPathNotValidText = QStringLiteral("User path is not valid!\r\n\r\nProgram terminate!");
 

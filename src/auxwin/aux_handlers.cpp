@@ -1,5 +1,6 @@
 // The main window's log, help and about actions.
 #include <QDir>
+#include <QFileInfo>
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
@@ -12,6 +13,9 @@
 namespace kiru {
 
 inline const QString HelpConstructingText = QStringLiteral(" Help file is constructing !");
+// The user guide that ships beside the program, opened when no compiled help
+// file is there.
+inline const QString UserGuideFile = QStringLiteral("help/index.html");
 
 void TForm1::AppendLog(const QString& text) { logFrm_->appendText(text); }
 
@@ -30,12 +34,18 @@ void TForm1::helpBtnClick() {
   const QStringList helpFiles =
       QDir(folders_.appDir)
           .entryList({QStringLiteral("*.chm")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-  if (helpFiles.isEmpty()) {
+  const QDir appDir(folders_.appDir);
+  QString name;
+  if (!helpFiles.isEmpty())
+    name = helpFiles.first();
+  else if (QFileInfo(appDir.filePath(UserGuideFile)).isFile())
+    name = UserGuideFile;
+  if (name.isEmpty()) {
     platform_.dialogs.message(QString(), HelpConstructingText);
     return;
   }
-  const QString name = helpFiles.first();
-  if (!platform_.shell.open(QDir(folders_.appDir).filePath(name))) platform_.dialogs.message(ApplicationTitle, name);
+  if (!platform_.shell.open(appDir.filePath(name)))
+    platform_.dialogs.message(ApplicationTitle, QFileInfo(name).fileName());
 }
 
 void TForm1::aboutBtnClick() {

@@ -48,7 +48,7 @@ void TForm1::addButtonClick() {
   const QStringList files = platform().dialogs.openFiles(QString(), QString(), QStringLiteral("All Files (*)"), true);
   AddWithProgress(files.size(), [&](qsizetype i) { AddSource(files.at(i), profileIni); });
   if (listview->count() == 0) listview->hide();
-  const QString scratch = jobs::ProbeScratchFile(folders().appDir);
+  const QString scratch = jobs::ProbeScratchFile(folders().cacheDir);
   if (QFile::exists(scratch)) QFile::remove(scratch);
 }
 
@@ -98,7 +98,7 @@ void TForm1::AddSource(const QString& file, const QString& profileIni) {
   const QString source = AbsoluteSource(file);
   const QString name = output::FileNamePart(source);
 
-  const jobs::ProbeRun run = jobs::RunProbe(platform().processes, jobs::ProbeCommandLine(folders().appDir, source),
+  const jobs::ProbeRun run = jobs::RunProbe(platform().processes, jobs::ProbeCommandLine(folders().cacheDir, source),
                                             toolChannels().ProbeLaunch, toolChannels().ProbeOutputPipe.readEnd);
   if (!run.started) {
     platform().dialogs.message(ApplicationTitle,

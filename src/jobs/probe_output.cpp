@@ -53,12 +53,12 @@ ProbeResult ParseProbeOutput(const QString& text) {
   return r;
 }
 
-QString ProbeScratchFile(const QString& appDir) { return appDir + QStringLiteral("/inadd.wmv"); }
+QString ProbeScratchFile(const QString& cacheDir) { return cacheDir + QStringLiteral("/inadd.wmv"); }
 
-QString ProbeCommandLine(const QString& appDir, const QString& absoluteSource) {
+QString ProbeCommandLine(const QString& cacheDir, const QString& absoluteSource) {
   return Tag(tools::EncoderName) + u' ' + Tag(tools::GuardToken) + QStringLiteral(" -y -i ") +
          platform::QuoteArgument(absoluteSource) + QStringLiteral(" -t 0.001  ") +
-         platform::QuoteArgument(ProbeScratchFile(appDir));
+         platform::QuoteArgument(ProbeScratchFile(cacheDir));
 }
 
 QString FileSizeText(qint64 bytes, const QLocale& locale) {

@@ -23,13 +23,14 @@ struct ProbeResult {
 // that isn't a pair of whole numbers counts as not reported.
 ProbeResult ParseProbeOutput(const QString& text);
 
-// The scratch file every probe writes.
-QString ProbeScratchFile(const QString& appDir);
+// The scratch file every probe writes, in the user's cache folder of the
+// program.
+QString ProbeScratchFile(const QString& cacheDir);
 
-// "zentrix kdv -y -i "<source>" -t 0.001  "<appDir>/inadd.wmv"". Paths are
+// "zentrix kdv -y -i "<source>" -t 0.001  "<cacheDir>/inadd.wmv"". Paths are
 // quoted by the command-line splitting rules, so a name holding quotes or
 // ending in backslashes stays one argument.
-QString ProbeCommandLine(const QString& appDir, const QString& absoluteSource);
+QString ProbeCommandLine(const QString& cacheDir, const QString& absoluteSource);
 
 // Size in whole mebibytes grouped by three with the locale's separator, then
 // " MB"; a size under half a mebibyte (or unknown, negative) shows no digits.

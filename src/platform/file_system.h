@@ -23,6 +23,9 @@ class FileSystem {
   virtual QString homeFolder() = 0;
   // The login name of the user running the program; empty when unknown.
   virtual QString userName() = 0;
+  // The user's cache folder: $XDG_CACHE_HOME when it is an absolute path,
+  // else ~/.cache; without a trailing slash, empty when unknown.
+  virtual QString cacheFolder() = 0;
 
   // Full path of the running executable, and its folder (AppDir).
   virtual QString executablePath() = 0;

@@ -67,6 +67,13 @@ QString LinuxFileSystem::userName() {
   return QString::fromLocal8Bit(qgetenv("USER"));
 }
 
+QString LinuxFileSystem::cacheFolder() {
+  const QString cache = QFile::decodeName(qgetenv("XDG_CACHE_HOME"));
+  if (cache.startsWith(u'/')) return withoutTrailingSlash(cache);
+  const QString home = homeFolder();
+  return home.isEmpty() ? QString() : joinPath(home, QStringLiteral(".cache"));
+}
+
 QString LinuxFileSystem::executablePath() {
   std::vector<char> buf(4096);
   for (;;) {

@@ -14,6 +14,7 @@ class LinuxFileSystem final : public FileSystem {
   bool setCurrentFolder(const QString& path) override;
   QString homeFolder() override;
   QString userName() override;
+  QString cacheFolder() override;
   QString executablePath() override;
   QStringList listFiles(const QString& folder, const QString& wildcard) override;
   std::int64_t fileSize(const QString& path) override;

@@ -18,6 +18,7 @@ class FakeFileSystem : public platform::FileSystem {
   bool setCurrentFolder(const QString& path) override;
   QString homeFolder() override { return home; }
   QString userName() override { return user; }
+  QString cacheFolder() override { return cache; }
   QString executablePath() override { return executable; }
   QStringList listFiles(const QString& folder, const QString& wildcard) override;
   std::int64_t fileSize(const QString& path) override;
@@ -38,6 +39,7 @@ class FakeFileSystem : public platform::FileSystem {
   QString current = QStringLiteral("/");
   QString home = QStringLiteral("/home/bob");
   QString user = QStringLiteral("bob");
+  QString cache = QStringLiteral("/home/bob/.cache");
   QString executable = QStringLiteral("/opt/kiru/KIRU dEdo Video Converter");
 };
 

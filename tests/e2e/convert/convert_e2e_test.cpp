@@ -102,7 +102,9 @@ class ConvertE2E : public QObject {
     folders.configIni = folders.appDir + "/Config/config.ini";
     folders.userProfileIni = folders.profileDir + "/userprofile.ini";
     folders.destinationIni = folders.profileDir + "/destination.ini";
+    folders.cacheDir = dir.path() + "/cache";
     QVERIFY(QDir().mkpath(folders.profileDir));
+    QVERIFY(QDir().mkpath(folders.cacheDir));
 
     kiru::TForm1 form(bundle, folders);
     form.show();

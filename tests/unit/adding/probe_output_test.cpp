@@ -45,12 +45,12 @@ TEST(ProbeOutput, DurationFrameSizeAndRejection) {
 }
 
 TEST(ProbeOutput, CommandLine) {
-  EXPECT_EQ(ProbeCommandLine("/opt/kiru", "/v/clip.avi"),
-            "zentrix kdv -y -i \"/v/clip.avi\" -t 0.001  \"/opt/kiru/inadd.wmv\"");
+  EXPECT_EQ(ProbeCommandLine("/home/bob/.cache/kiru", "/v/clip.avi"),
+            "zentrix kdv -y -i \"/v/clip.avi\" -t 0.001  \"/home/bob/.cache/kiru/inadd.wmv\"");
   // A quote or trailing backslashes in a name can't end the argument early.
   const QString odd = "/v/a\" -f x \"b\\";
-  const QStringList words = kiru::platform::SplitCommandLine(ProbeCommandLine("/opt/kiru", odd));
-  EXPECT_EQ(words, QStringList({"zentrix", "kdv", "-y", "-i", odd, "-t", "0.001", "/opt/kiru/inadd.wmv"}));
+  const QStringList words = kiru::platform::SplitCommandLine(ProbeCommandLine("/home/bob/.cache/kiru", odd));
+  EXPECT_EQ(words, QStringList({"zentrix", "kdv", "-y", "-i", odd, "-t", "0.001", "/home/bob/.cache/kiru/inadd.wmv"}));
 }
 
 TEST(ProbeOutput, FileSizeText) {

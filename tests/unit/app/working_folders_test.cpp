@@ -15,6 +15,7 @@ using kiru::fakes::DialogCall;
 
 const QString Caption = QStringLiteral("KIRU dEdo Video Converter");
 const QString Product = QStringLiteral("/home/bob/Documents/KIRU/KIRU dEdo Video Converter");
+const QString Cache = QStringLiteral("kiru-dedo-video-converter");
 
 class WorkingFoldersTest : public ::testing::Test {
  protected:
@@ -30,7 +31,7 @@ TEST_F(WorkingFoldersTest, CreatesEveryMissingLevelBelowTheUsersRoot) {
   ASSERT_FALSE(outcome.terminate);
   EXPECT_TRUE(dialogs.calls.empty());
   EXPECT_EQ(fs.created, QStringList({"/home/bob", "/home/bob/Documents", "/home/bob/Documents/KIRU", Product,
-                                     Product + "/profile"}));
+                                     Product + "/profile", "/home/bob/.cache", "/home/bob/.cache/" + Cache}));
   const kiru::WorkingFolders& f = outcome.folders;
   EXPECT_EQ(f.appDir, "/opt/kiru");
   EXPECT_EQ(f.homeDir, "/home/bob");
@@ -39,10 +40,12 @@ TEST_F(WorkingFoldersTest, CreatesEveryMissingLevelBelowTheUsersRoot) {
   EXPECT_EQ(f.profileDir, Product + "/profile");
   EXPECT_EQ(f.userProfileIni, Product + "/profile/userprofile.ini");
   EXPECT_EQ(f.destinationIni, Product + "/profile/destination.ini");
+  EXPECT_EQ(f.cacheDir, "/home/bob/.cache/" + Cache);
 }
 
 TEST_F(WorkingFoldersTest, ExistingFoldersAreUsedAsTheyAre) {
   fs.addFolderTree(Product + "/profile");
+  fs.addFolderTree("/home/bob/.cache/" + Cache);
   const auto outcome = settle();
   EXPECT_TRUE(fs.created.isEmpty());
   EXPECT_TRUE(dialogs.calls.empty());

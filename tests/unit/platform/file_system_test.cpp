@@ -59,6 +59,28 @@ TEST(LinuxFileSystem, CurrentFolderAndOwnPlaces) {
   EXPECT_FALSE(fs.userName().isEmpty());
 }
 
+// Scratch files go to the cache folder the desktop names, never to a relative
+// one (that would land in whatever folder the program was started from).
+TEST(LinuxFileSystem, CacheFolderFollowsXdgCacheHome) {
+  const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", "/home/ann/");
+  LinuxFileSystem fs;
+  const struct {
+    const char* xdg;
+    const char* cache;
+  } cases[] = {{"/var/cache/ann/", "/var/cache/ann"}, {"", "/home/ann/.cache"}, {"rel/cache", "/home/ann/.cache"}};
+  for (const auto& c : cases) {
+    qputenv("XDG_CACHE_HOME", c.xdg);
+    EXPECT_EQ(fs.cacheFolder(), QString::fromUtf8(c.cache)) << c.xdg;
+  }
+  qputenv("HOME", oldHome);
+  if (oldCache.isNull())
+    qunsetenv("XDG_CACHE_HOME");
+  else
+    qputenv("XDG_CACHE_HOME", oldCache);
+}
+
 TEST(PathText, JoinAndFolder) {
   EXPECT_EQ(joinPath("/home/bob", "KIRU"), "/home/bob/KIRU");
   EXPECT_EQ(joinPath("/", "KIRU"), "/KIRU");

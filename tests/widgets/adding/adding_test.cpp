@@ -65,7 +65,7 @@ class AddingTest : public QObject {
     QVERIFY(open.multiple);
     QCOMPARE(f_->fake.dialogs.calls.size(), size_t(1));  // no box
     QCOMPARE(f_->fake.processes.starts.at(0).commandLine,
-             QStringLiteral("zentrix kdv -y -i \"/v/clip.avi\" -t 0.001  \"") + f_->folders.appDir +
+             QStringLiteral("zentrix kdv -y -i \"/v/clip.avi\" -t 0.001  \"") + f_->folders.cacheDir +
                  QStringLiteral("/inadd.wmv\""));
     QCOMPARE(f_->fake.processes.starts.at(0).launch.standardOutput, form.toolChannels().ProbeLaunch.standardOutput);
     QVERIFY(form.logFrm()->text().contains(QStringLiteral("Duration: 00:01:23.45")));
@@ -213,7 +213,7 @@ class AddingTest : public QObject {
   }
 
   void droppedFilesAddInDropOrderAndKeepScratch() {
-    const QString scratch = f_->folders.appDir + QStringLiteral("/inadd.wmv");
+    const QString scratch = f_->folders.cacheDir + QStringLiteral("/inadd.wmv");
     auto touchScratch = [&] {
       QFile file(scratch);
       QVERIFY(file.open(QIODevice::WriteOnly));

@@ -28,6 +28,8 @@ struct FormFixture {
     folders.configIni = QStringLiteral(KIRU_SOURCE_DIR "/data/Config/config.ini");
     folders.userProfileIni = dir.filePath(QStringLiteral("userprofile.ini"));
     folders.destinationIni = dir.filePath(QStringLiteral("destination.ini"));
+    folders.cacheDir = dir.filePath(QStringLiteral("cache"));
+    QDir().mkpath(folders.cacheDir);
     fake.fileSystem.home = folders.homeDir;
     fake.fileSystem.addFolderTree(folders.profileDir);
   }

@@ -31,6 +31,7 @@ class AuxWindowsTest : public QObject {
   void cleanup() {
     form_.reset();
     for (const QString& f : QDir(appDir_.path()).entryList(QDir::Files)) QFile::remove(appDir_.filePath(f));
+    QDir(appDir_.filePath(QStringLiteral("help"))).removeRecursively();
   }
 
   void logWindowAsCreated() {
@@ -124,6 +125,29 @@ class AuxWindowsTest : public QObject {
     form_->helpBtnClick();
     QCOMPARE(fake_.dialogs.last().text, QFileInfo(fake_.shell.opened.last()).fileName());
     QCOMPARE(fake_.dialogs.last().caption, QStringLiteral("KIRU dEdo Video Converter"));
+  }
+
+  // Without a compiled help file the guide that ships beside the program
+  // opens; a compiled help file, when there is one, still comes first.
+  void helpOpensTheUserGuideWhenThereIsNoHelpFile() {
+    QVERIFY(QDir(appDir_.path()).mkpath(QStringLiteral("help")));
+    QFile guide(appDir_.filePath(QStringLiteral("help/index.html")));
+    QVERIFY(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    form_->helpBtnClick();
+    QCOMPARE(fake_.shell.opened, QStringList{appDir_.filePath(QStringLiteral("help/index.html"))});
+    QVERIFY(fake_.dialogs.calls.empty());
+
+    fake_.shell.succeed = false;
+    form_->helpBtnClick();
+    QCOMPARE(fake_.dialogs.last().text, QStringLiteral("index.html"));
+
+    QFile chm(appDir_.filePath(QStringLiteral("guide.chm")));
+    QVERIFY(chm.open(QIODevice::WriteOnly));
+    chm.close();
+    fake_.shell.succeed = true;
+    form_->helpBtnClick();
+    QCOMPARE(QFileInfo(fake_.shell.opened.last()).fileName(), QStringLiteral("guide.chm"));
   }
 
   void aboutBoxIsCentredAndItsLinksWork() {

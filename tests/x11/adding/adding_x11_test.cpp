@@ -66,6 +66,8 @@ class AddingX11Test : public QObject {
     folders_.configIni = folders_.appDir + QStringLiteral("/Config/config.ini");
     folders_.userProfileIni = folders_.profileDir + QStringLiteral("/userprofile.ini");
     folders_.destinationIni = folders_.profileDir + QStringLiteral("/destination.ini");
+    folders_.cacheDir = dir_.filePath(QStringLiteral("home/.cache/kiru-dedo-video-converter"));
+    QDir().mkpath(folders_.cacheDir);
     form_ = std::make_unique<TForm1>(platform_, folders_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -106,7 +108,7 @@ class AddingX11Test : public QObject {
                                                   QStringLiteral("\"  is not valid and fails to load. ")}));
     QCOMPARE(fakes_.dialogs.last().topLeft, std::optional<QPoint>(form_->frameGeometry().topLeft() + QPoint(310, 150)));
     QVERIFY(form_->logFrm()->text().contains(QStringLiteral("Duration: 00:00:08")));
-    QVERIFY(!QFile::exists(folders_.appDir + QStringLiteral("/inadd.wmv")));
+    QVERIFY(!QFile::exists(folders_.cacheDir + QStringLiteral("/inadd.wmv")));
     QVERIFY(form_->startButton->isEnabled());
   }
 
@@ -136,7 +138,7 @@ class AddingX11Test : public QObject {
     QCOMPARE(bigRow->text(jobs::ColFileSize), QStringLiteral("3,072 MB"));
     QCOMPARE(fakes_.dialogs.texts().size(), 2);  // the text file and the folder
     QVERIFY(fakes_.dialogs.texts().at(0).contains(text));
-    QVERIFY(QFile::exists(folders_.appDir + QStringLiteral("/inadd.wmv")));  // a drop keeps it
+    QVERIFY(QFile::exists(folders_.cacheDir + QStringLiteral("/inadd.wmv")));  // a drop keeps it
 
     const QString shot = QStringLiteral(KIRU_TEST_BIN "/adding_x11.png");
     QFile::remove(shot);
