@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   folders.configIni = folders.appDir + "/Config/config.ini";
   folders.userProfileIni = folders.profileDir + "/userprofile.ini";
   folders.destinationIni = folders.profileDir + "/destination.ini";
+  folders.cacheDir = dir.path();
 
   TForm1 form(bundle, folders);
   form.show();

@@ -177,6 +177,7 @@ class EditsE2E : public QObject {
     folders.configIni = folders.appDir + "/Config/config.ini";
     folders.userProfileIni = folders.profileDir + "/userprofile.ini";
     folders.destinationIni = folders.profileDir + "/destination.ini";
+    folders.cacheDir = dir.path();
 
     TForm1 form(bundle, folders);
     form.show();

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/main_window.h"
+#include "desktop/own_children.h"
 #include "desktop/panel_picture.h"
 #include "desktop/window_manager.h"
 #include "e2e/zentrix/media_check.h"
@@ -32,12 +33,8 @@ namespace {
 constexpr int Rate = 25;
 const QString ClipDuration = QStringLiteral("00:00:06.40");
 
-// Players of ours still running.
-int runningPlayers(kiru::platform::Processes& processes) {
-  int n = 0;
-  for (const auto& p : processes.processList()) n += p.executable == QStringLiteral(KIRU_APPDIR "/preview");
-  return n;
-}
+// Players of this test still running.
+int runningPlayers() { return kiru::test::RunningChildren(QStringLiteral(KIRU_APPDIR "/preview")); }
 
 double Seconds(const std::string& milliseconds) { return std::stod(milliseconds) / 1000.0; }
 
@@ -102,7 +99,7 @@ class TrimX11Test : public QObject {
 
   void cleanup() {
     form_.reset();
-    QTRY_COMPARE(runningPlayers(processes_), 0);
+    QTRY_COMPARE(runningPlayers(), 0);
   }
 
   void playsInItsPanelAndAClickOnThePictureKeepsItPlaying() {
@@ -127,10 +124,10 @@ class TrimX11Test : public QObject {
       QVERIFY(d.TrimTimer->isActive());
       QVERIFY(d.TrimPlayerWnd != 0);
       QVERIFY(d.pauseBtn->isVisible());
-      QCOMPARE(runningPlayers(processes_), 1);
+      QCOMPARE(runningPlayers(), 1);
     });
     // Closing the dialog ends its player.
-    QTRY_COMPARE(runningPlayers(processes_), 0);
+    QTRY_COMPARE(runningPlayers(), 0);
   }
 
   void movingTheBarRestartsAtTheNewSecond() {
@@ -145,7 +142,7 @@ class TrimX11Test : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(kiru::test::shownFrameCounter(*d.playpanel) >= 4 * Rate, 5000);
       // The new player began at second 4: its pictures are of seconds 4 and 5.
       QVERIFY(kiru::test::shownFrameCounter(*d.playpanel) < 6 * Rate + 10);
-      QCOMPARE(runningPlayers(processes_), 1);
+      QCOMPARE(runningPlayers(), 1);
     });
   }
 
@@ -161,7 +158,7 @@ class TrimX11Test : public QObject {
       QCOMPARE(d.TrackBar1->value(), 2);
       QCOMPARE(d.StaticText1->text(), QStringLiteral("00:00:02"));
       QCOMPARE(d.TrimPlayerWnd, kiru::platform::ForeignWindowId(0));
-      QTRY_COMPARE(runningPlayers(processes_), 0);  // Q ended it
+      QTRY_COMPARE(runningPlayers(), 0);  // Q ended it
     });
   }
 

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "desktop/own_children.h"
 #include "desktop/panel_picture.h"
 #include "desktop/slider_handle.h"
 #include "desktop/window_manager.h"
@@ -100,6 +101,8 @@ void MainPreviewX11Test::initTestCase() {
   folders_.configIni = folders_.appDir + QStringLiteral("/Config/config.ini");
   folders_.userProfileIni = folders_.profileDir + QStringLiteral("/userprofile.ini");
   folders_.destinationIni = folders_.profileDir + QStringLiteral("/destination.ini");
+  folders_.cacheDir = folders_.homeDir + QStringLiteral("/.cache");
+  QDir().mkpath(folders_.cacheDir);
 }
 
 void MainPreviewX11Test::init() {
@@ -142,12 +145,7 @@ void MainPreviewX11Test::releaseBarAt(int second) {
   QCOMPARE(bar->value(), second);
 }
 
-int MainPreviewX11Test::playerProcesses() {
-  const QString player = QFileInfo(QStringLiteral(KIRU_APPDIR "/preview")).canonicalFilePath();
-  int n = 0;
-  for (const platform::ProcessEntry& e : processes_.processList()) n += e.executable == player;
-  return n;
-}
+int MainPreviewX11Test::playerProcesses() { return test::RunningChildren(QStringLiteral(KIRU_APPDIR "/preview")); }
 
 int MainPreviewX11Test::heldFrame() {
   // A picture already on its way may still land: wait until the counter
