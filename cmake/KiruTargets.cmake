@@ -87,6 +87,11 @@ function(kiru_qtest name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_REGULAR_EXPRESSION "${KIRU_SKIP_PATTERNS}")
 endfunction()
 
+# Tests that run the tools of build/bin take this lock, so ctest runs them one
+# at a time: the main window ends its tools by name when it closes, which would
+# end another test's encoder or player of the same folder.
+set(KIRU_TOOLS_LOCK kiru_appdir_tools)
+
 # Test that needs a real X server: run under its own Xvfb (xvfb-run -a).
 # FRAMEWORK is gtest (default) or qtest. ALSO_UNDER_OPENBOX registers a
 # second run, <name>_openbox, in which the test starts openbox itself
@@ -133,6 +138,6 @@ function(kiru_x11_test name)
     add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
              $<TARGET_FILE:${name}>)
     set_tests_properties(${test} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "${KIRU_SKIP_PATTERNS}")
+      ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "${KIRU_SKIP_PATTERNS}" RESOURCE_LOCK ${KIRU_TOOLS_LOCK})
   endforeach()
 endfunction()
