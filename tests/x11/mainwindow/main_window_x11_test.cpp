@@ -44,21 +44,33 @@ QPoint ScreenPosition(QWidget& window) {
 // Presses on the window's background, moves the pointer until the window
 // has started to follow, goes on to `by` from the press, and releases.
 // Returns how far the window moved.
-QPoint DragBackground(QWidget& window, QPoint from, QPoint by) {
+// `nudges` tells how many one-pixel steps the pointer took before the
+// window began to move: a manager counts the drag from where the pointer was
+// when it took the move over, which may be after some of them.
+QPoint DragBackground(QWidget& window, QPoint from, QPoint by, int* nudges = nullptr) {
   // Measured on the server: the toolkit may hear of a manager's moves late.
   const QPoint start = ScreenPosition(window);
   const QPoint press = window.mapToGlobal(from);
   XDoTool({"mousemove", QString::number(press.x()), QString::number(press.y()), "mousedown", "1"});
   // Whoever moves the window (the manager or the window itself) starts on
   // the first motion it sees after the press.
-  for (int step = 1; step <= 100 && ScreenPosition(window) == start; ++step) {
+  int step = 0;
+  while (step < 100 && ScreenPosition(window) == start) {
+    ++step;
     XDoTool({"mousemove", QString::number(press.x() + step), QString::number(press.y() + step)});
     QTest::qWait(20);
   }
+  if (nudges) *nudges = step;
   XDoTool({"mousemove", QString::number(press.x() + by.x()), QString::number(press.y() + by.y())});
   // The last configure notice may still be on its way.
   QDeadlineTimer settled(10000);
-  while (ScreenPosition(window) - start != by && !settled.hasExpired()) QTest::qWait(20);
+  const auto followed = [&] {
+    const QPoint lag = by - (ScreenPosition(window) - start);
+    // Without a manager the window follows the pointer from the press itself.
+    const int allowed = nudges ? step : 0;
+    return lag.x() == lag.y() && lag.x() >= 0 && lag.x() <= allowed;
+  };
+  while (!followed() && !settled.hasExpired()) QTest::qWait(20);
   XDoTool({"mouseup", "1"});
   return ScreenPosition(window) - start;
 }
@@ -144,8 +156,13 @@ class MainWindowX11Test : public QObject {
     // Taking the window over moves it into the manager's frame: press where
     // it is now, not where it was.
     QTRY_COMPARE_WITH_TIMEOUT(form.mapToGlobal(QPoint(0, 0)), ScreenPosition(form), 20000);
-    const QPoint moved = DragBackground(form, QPoint(300, 14), QPoint(-90, 50));
-    QCOMPARE(moved, QPoint(-90, 50));
+    int nudges = 0;
+    const QPoint lag = QPoint(-90, 50) - DragBackground(form, QPoint(300, 14), QPoint(-90, 50), &nudges);
+    // The window went with the pointer, counted from where the manager took
+    // the move over: somewhere in the first nudges.
+    QCOMPARE(lag.x(), lag.y());
+    QVERIFY2(lag.x() >= 0 && lag.x() <= nudges,
+             qPrintable(QStringLiteral("lag %1 after %2 nudges").arg(lag.x()).arg(nudges)));
     // The window knows where it went, so its boxes stand at their places.
     QTRY_COMPARE_WITH_TIMEOUT(form.mapToGlobal(QPoint(0, 0)), ScreenPosition(form), 10000);
   }
