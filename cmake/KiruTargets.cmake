@@ -14,21 +14,25 @@ function(kiru_add_child_folders)
   endforeach()
 endfunction()
 
-# One object library per subsystem folder of the main program (kiru_<folder>),
-# made of the folder's own .cpp and .h files. All of them are joined into the
-# static library kiru_main, which the executable and the widget tests link.
+# The forms' part of a subsystem folder (kiru_<folder>): the folder's own .cpp
+# and .h files that the logic list (src/logic.cmake) does not name, as one
+# object library. All of them are joined into the static library kiru_forms,
+# which the executable and the widget tests link; a new file that is not
+# logic joins by itself.
 function(kiru_subsystem name)
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  set(logic ${KIRU_LOGIC_SOURCES})
+  list(TRANSFORM logic REPLACE "\\.cpp$" ".h" OUTPUT_VARIABLE logic_headers)
+  list(REMOVE_ITEM sources ${logic} ${logic_headers})
   if(NOT sources)
     return()
   endif()
   add_library(kiru_${name} OBJECT ${sources})
   set_target_properties(kiru_${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_include_directories(kiru_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(kiru_${name} PUBLIC
-    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus X11::X11)
+  target_link_libraries(kiru_${name} PUBLIC kiru_logic kiru_platform Qt6::Core Qt6::Gui Qt6::Widgets)
   target_compile_options(kiru_${name} PRIVATE -Wall -Wextra)
   set_property(GLOBAL APPEND PROPERTY KIRU_SUBSYSTEMS kiru_${name})
 endfunction()
@@ -72,10 +76,30 @@ function(kiru_gtest name)
     SKIP_REGULAR_EXPRESSION "${KIRU_SKIP_PATTERNS}")
 endfunction()
 
-# Qt Test widget test on the offscreen platform.
-function(kiru_qtest name)
+# Test of the logic layer: kiru_logic_test(name SOURCES a.cpp [LIBS x] ...),
+# a GoogleTest program linked with kiru_logic (and LIBS, e.g. the fakes),
+# compiled behind the same include guard as the logic files themselves.
+function(kiru_logic_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
-  _kiru_test_target(${name} SOURCES ${T_SOURCES} LIBS Qt6::Test kiru_main ${T_LIBS})
+  set(extra)
+  if(T_TIMEOUT)
+    set(extra TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(T_DEPENDS)
+    list(APPEND extra DEPENDS ${T_DEPENDS})
+  endif()
+  kiru_gtest(${name} SOURCES ${T_SOURCES} LIBS kiru_logic ${T_LIBS} ${extra})
+  target_include_directories(${name} BEFORE PRIVATE ${KIRU_LOGIC_GUARD})
+endfunction()
+
+# Qt Test widget test on the offscreen platform, linked with the forms;
+# NO_FORMS for a Qt Test program of a lower layer (it names its LIBS).
+function(kiru_qtest name)
+  cmake_parse_arguments(T "NO_FORMS" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(NOT T_NO_FORMS)
+    list(PREPEND T_LIBS kiru_forms)
+  endif()
+  _kiru_test_target(${name} SOURCES ${T_SOURCES} LIBS Qt6::Test ${T_LIBS})
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
