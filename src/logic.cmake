@@ -4,6 +4,7 @@
 # main build, the fuzz tree and the profile library generator all build this
 # list.
 set(KIRU_LOGIC_SOURCES
+  app/decimal_text.cpp
   app/process_helpers.cpp
   app/time_text.cpp
   app/tool_channels.cpp

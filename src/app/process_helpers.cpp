@@ -6,8 +6,6 @@ namespace kiru {
 
 bool KillProcessesByName(platform::Processes& processes, const QString& name) { return processes.killByName(name); }
 
-bool EnablePrivilege(const QString&, bool) { return true; }
-
 QString ReadPipeText(platform::Processes& processes, int readEnd) {
   // The common case ten times a second: nothing new, one query, no read.
   if (processes.bytesWaiting(readEnd) <= 0) return {};

@@ -1,4 +1,4 @@
-// Ending the tools by name, the shutdown privilege, and reading a tool's pipe.
+// Ending the tools by name, and reading a tool's pipe.
 #pragma once
 
 #include <QString>
@@ -13,9 +13,6 @@ class Processes;
 // grace period; the calling process too when it matches. True if the last
 // matching process was ended; false when none matched.
 bool KillProcessesByName(platform::Processes& processes, const QString& name);
-
-// Linux needs no token adjustment before power calls: always succeeds.
-bool EnablePrivilege(const QString& privilegeName, bool enable);
 
 // Everything waiting in the pipe, in order, as text: UTF-8 with invalid bytes
 // shown as replacement characters, ending before a zero byte. Never waits:

@@ -1,6 +1,6 @@
 #include "convert/convert_output.h"
 
-#include "convert/frame_fit.h"
+#include "app/decimal_text.h"
 #include "tools/tool_contract.h"
 
 namespace kiru::convert {

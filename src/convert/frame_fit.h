@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 namespace kiru::convert {
 
@@ -17,14 +16,6 @@ struct FrameFit {
   // source's own frame.
   bool usable = false;
 };
-
-// The integer nearest to num / den, a half going to the even neighbour.
-// den must not be 0.
-int64_t RoundHalfEven(int64_t num, int64_t den);
-
-// A width or height text read as a decimal number; blanks around it are
-// allowed, anything else gives nothing.
-std::optional<int64_t> ReadDecimal(const QString& text);
 
 // Size and pad options for the frame named by videoSize ("320*240",
 // "320x240"; anything else means the source's own size). When videoSize names

@@ -1,6 +1,6 @@
 #include "convert/output_name.h"
 
-#include "jobs/short_text.h"
+#include "app/characters.h"
 
 namespace kiru::convert {
 
@@ -24,11 +24,11 @@ std::optional<OutputNameResult> FreeOutputPath(const QString& outputPath, const 
   QString suffix;
   for (int renames = 1;; ++renames) {
     suffix += QStringLiteral("-1");
-    const qsizetype room = capacity - jobs::CharacterCount(folder) - suffix.size() - jobs::CharacterCount(ext);
+    const qsizetype room = capacity - CharacterCount(folder) - suffix.size() - CharacterCount(ext);
     if (room < 0) {
       return std::nullopt;
     }
-    QString candidate = folder + jobs::LeftCharacters(stem, room) + suffix + ext;
+    QString candidate = folder + LeftCharacters(stem, room) + suffix + ext;
     if (!exists(candidate)) {
       return OutputNameResult{std::move(candidate), renames};
     }

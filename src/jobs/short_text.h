@@ -5,23 +5,9 @@
 #include <QString>
 #include <cstddef>
 
+#include "app/characters.h"
+
 namespace kiru::jobs {
-
-// Characters are counted as the user sees them: a pair of UTF-16 units
-// outside the basic plane is one character, and a cut never splits it.
-inline qsizetype CharacterCount(const QString& text) {
-  qsizetype count = 0;
-  for (qsizetype i = 0; i < text.size(); ++i)
-    count += !(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate());
-  return count;
-}
-
-inline QString LeftCharacters(const QString& text, qsizetype characters) {
-  qsizetype units = 0;
-  for (qsizetype kept = 0; kept < characters && units < text.size(); ++kept)
-    units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
-  return units >= text.size() ? text : text.left(units);
-}
 
 template <std::size_t Capacity>
 class ShortText {
@@ -46,7 +32,7 @@ class ShortText {
   friend bool operator==(const ShortText& a, const QString& b) { return a.text_ == b; }
 
  private:
-  static QString Cut(const QString& text) { return LeftCharacters(text, static_cast<qsizetype>(Capacity)); }
+  static QString Cut(const QString& text) { return kiru::LeftCharacters(text, static_cast<qsizetype>(Capacity)); }
 
   QString text_;
 };

@@ -1,6 +1,6 @@
 #include "output/output_paths.h"
 
-#include "jobs/short_text.h"
+#include "app/characters.h"
 #include "platform/file_system.h"
 
 #include <QThread>
@@ -35,10 +35,10 @@ NameParts SplitName(const QString& path, const QString& ext) {
 // Joins the parts, cutting the stem's end so the whole fits the capacity,
 // counted in characters as the job record counts them.
 QString Compose(const NameParts& p) {
-  const qsizetype fixed = jobs::CharacterCount(p.folder) + jobs::CharacterCount(p.marks) + jobs::CharacterCount(p.ext);
+  const qsizetype fixed = CharacterCount(p.folder) + CharacterCount(p.marks) + CharacterCount(p.ext);
   QString stem = p.stem;
   const qsizetype room = OutputPathCapacity - fixed;
-  if (fixed + jobs::CharacterCount(stem) > OutputPathCapacity && room >= 1) stem = jobs::LeftCharacters(stem, room);
+  if (fixed + CharacterCount(stem) > OutputPathCapacity && room >= 1) stem = LeftCharacters(stem, room);
   return p.folder + stem + p.marks + p.ext;
 }
 
@@ -59,13 +59,13 @@ QString WithOutputExt(const QString& fileName, const QString& ext) {
 }
 
 bool LeavesRoomForName(const QString& folder, const QString& ext) {
-  return jobs::CharacterCount(JoinOutputPath(folder, u'x' + ext)) <= OutputPathCapacity;
+  return CharacterCount(JoinOutputPath(folder, u'x' + ext)) <= OutputPathCapacity;
 }
 
 QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 QString FitOutputPath(const QString& path) {
-  if (jobs::CharacterCount(path) <= OutputPathCapacity) return path;
+  if (CharacterCount(path) <= OutputPathCapacity) return path;
   return Compose(SplitName(path, QString()));
 }
 

@@ -7,17 +7,6 @@
 namespace kiru::convert {
 namespace {
 
-TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
-  EXPECT_EQ(RoundHalfEven(5, 2), 2);      // 2.5
-  EXPECT_EQ(RoundHalfEven(7, 2), 4);      // 3.5
-  EXPECT_EQ(RoundHalfEven(640, 3), 213);  // 213.33
-  EXPECT_EQ(RoundHalfEven(641, 3), 214);  // 213.67
-  EXPECT_EQ(RoundHalfEven(-5, 2), -2);
-  EXPECT_EQ(RoundHalfEven(-7, 2), -4);
-  EXPECT_EQ(RoundHalfEven(-641, 3), -214);
-  EXPECT_EQ(RoundHalfEven(9, -2), -4);  // -4.5
-}
-
 struct FitCase {
   const char* videoSize;
   int32_t sourceWidth, sourceHeight, zoomMode;

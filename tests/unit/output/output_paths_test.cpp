@@ -1,6 +1,6 @@
 #include "output/output_paths.h"
 
-#include "jobs/short_text.h"
+#include "app/characters.h"
 #include "platform/linux_file_system.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,7 @@ TEST(OutputPaths, CapacityCountsCharactersOutsideTheBasicPlane) {
   QString stem;
   for (qsizetype i = 0; i < stemCharacters; ++i) stem += emoji;
   const QString atLimit = folder + stem + ".mp4";
-  ASSERT_EQ(kiru::jobs::CharacterCount(atLimit), OutputPathCapacity);
+  ASSERT_EQ(kiru::CharacterCount(atLimit), OutputPathCapacity);
   EXPECT_EQ(FitOutputPath(atLimit), atLimit);
   EXPECT_EQ(MakeUniqueOutputPath(fs, atLimit, ".mp4"), atLimit);
 
@@ -93,7 +93,7 @@ TEST(OutputPaths, CapacityCountsCharactersOutsideTheBasicPlane) {
   EXPECT_EQ(FitOutputPath(over), atLimit);
   Touch(atLimit);
   const QString next = MakeUniqueOutputPath(fs, over, ".mp4");
-  EXPECT_EQ(kiru::jobs::CharacterCount(next), OutputPathCapacity);
+  EXPECT_EQ(kiru::CharacterCount(next), OutputPathCapacity);
   EXPECT_EQ(next, folder + stem.left(stem.size() - 2 * 5) + "(new).mp4");
 }
 
