@@ -120,14 +120,7 @@ int main(int argc, char** argv) {
   kiru::platform::LinuxFileSystem fileSystem;
   kiru::fakes::FakePlatform fake;
   kiru::platform::Platform bundle = kiru::fakes::RealToolsPlatform(fake, fileSystem, processes);
-  kiru::WorkingFolders folders;
-  folders.appDir = KIRU_APPDIR;
-  folders.homeDir = folders.userDir = folders.profileDir = dir.path();
-  folders.configIni = folders.appDir + "/Config/config.ini";
-  folders.userProfileIni = dir.filePath("userprofile.ini");
-  folders.destinationIni = dir.filePath("destination.ini");
-  folders.cacheDir = dir.path();
-  kiru::TForm1 form(bundle, folders);
+  kiru::TForm1 form(bundle, kiru::fakes::RealToolsFolders(dir.filePath("home")));
   form.show();
 
   // A job ends when its row's status turns final.

@@ -17,6 +17,7 @@
 
 #include "app/main_window.h"
 #include "fakes/fake_platform.h"
+#include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
 #include "jobs/probe_output.h"
 #include "jobs/probe_run.h"
@@ -96,17 +97,7 @@ int main(int argc, char* argv[]) {
   platform::LinuxProcesses processes(QStringLiteral(KIRU_APPDIR));
   platform::Platform platform{fakes.dialogs,        fakes.shell, fileSystem,          processes,
                               fakes.singleInstance, fakes.power, fakes.foreignWindows};
-  WorkingFolders folders;
-  folders.appDir = QStringLiteral(KIRU_APPDIR);
-  folders.homeDir = dir.filePath(QStringLiteral("home"));
-  folders.userDir = folders.homeDir + QStringLiteral("/Documents/KIRU/KIRU dEdo Video Converter");
-  folders.profileDir = folders.userDir + QStringLiteral("/profile");
-  QDir().mkpath(folders.profileDir);
-  folders.configIni = folders.appDir + QStringLiteral("/Config/config.ini");
-  folders.userProfileIni = folders.profileDir + QStringLiteral("/userprofile.ini");
-  folders.destinationIni = folders.profileDir + QStringLiteral("/destination.ini");
-  folders.cacheDir = folders.homeDir + QStringLiteral("/.cache");
-  QDir().mkpath(folders.cacheDir);
+  const WorkingFolders folders = fakes::RealToolsFolders(dir.filePath(QStringLiteral("home")));
 
   TForm1 form(platform, folders);
   form.show();

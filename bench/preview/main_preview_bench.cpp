@@ -22,6 +22,7 @@
 #include "desktop/slider_handle.h"
 #include "desktop/window_manager.h"
 #include "fakes/fake_platform.h"
+#include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
@@ -84,16 +85,7 @@ int main(int argc, char** argv) {
   platform::X11ForeignWindows windows;
   platform::Platform bundle{fakes.dialogs,        fakes.shell, fileSystem, processes,
                             fakes.singleInstance, fakes.power, windows};
-  WorkingFolders folders;
-  folders.appDir = KIRU_APPDIR;
-  folders.homeDir = dir.filePath("home");
-  folders.userDir = folders.homeDir + "/Documents/KIRU/KIRU dEdo Video Converter";
-  folders.profileDir = folders.userDir + "/profile";
-  QDir().mkpath(folders.profileDir);
-  folders.configIni = folders.appDir + "/Config/config.ini";
-  folders.userProfileIni = folders.profileDir + "/userprofile.ini";
-  folders.destinationIni = folders.profileDir + "/destination.ini";
-  folders.cacheDir = dir.path();
+  const WorkingFolders folders = fakes::RealToolsFolders(dir.filePath("home"));
 
   TForm1 form(bundle, folders);
   form.show();

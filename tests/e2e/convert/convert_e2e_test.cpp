@@ -72,8 +72,8 @@ class ConvertE2E : public QObject {
     if (shared && !kiru::test::HaveSharedMedia()) QSKIP(kiru::test::NoSharedMediaReason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString in = dir.filePath("in"), out = dir.filePath("out"), user = dir.filePath("user");
-    for (const QString& folder : {in, out, user}) {
+    const QString in = dir.filePath("in"), out = dir.filePath("out");
+    for (const QString& folder : {in, out}) {
       QVERIFY(QDir().mkpath(folder));
     }
     if (shared) {
@@ -94,19 +94,7 @@ class ConvertE2E : public QObject {
     kiru::fakes::FakePlatform fake;
     kiru::fakes::FakeDialogs& dialogs = fake.dialogs;
     kiru::platform::Platform bundle = kiru::fakes::RealToolsPlatform(fake, fileSystem, processes);
-    kiru::WorkingFolders folders;
-    folders.appDir = KIRU_APPDIR;
-    folders.homeDir = dir.path();
-    folders.userDir = user;
-    folders.profileDir = user + "/profile";
-    folders.configIni = folders.appDir + "/Config/config.ini";
-    folders.userProfileIni = folders.profileDir + "/userprofile.ini";
-    folders.destinationIni = folders.profileDir + "/destination.ini";
-    folders.cacheDir = dir.path() + "/cache";
-    QVERIFY(QDir().mkpath(folders.profileDir));
-    QVERIFY(QDir().mkpath(folders.cacheDir));
-
-    kiru::TForm1 form(bundle, folders);
+    kiru::TForm1 form(bundle, kiru::fakes::RealToolsFolders(dir.filePath("home")));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.pathdir->setText(out);

@@ -157,8 +157,8 @@ class EditsE2E : public QObject {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString in = dir.filePath("in"), out = dir.filePath("out"), user = dir.filePath("user");
-    for (const QString& folder : {in, out, user + "/profile"}) QVERIFY(QDir().mkpath(folder));
+    const QString in = dir.filePath("in"), out = dir.filePath("out");
+    for (const QString& folder : {in, out}) QVERIFY(QDir().mkpath(folder));
     QStringList files;
     for (const Job& j : jobs) {
       files << in + "/" + j.name + ".mp4";
@@ -169,17 +169,7 @@ class EditsE2E : public QObject {
     platform::LinuxFileSystem fileSystem;
     fakes::FakePlatform fake;
     platform::Platform bundle = fakes::RealToolsPlatform(fake, fileSystem, processes);
-    WorkingFolders folders;
-    folders.appDir = KIRU_APPDIR;
-    folders.homeDir = dir.path();
-    folders.userDir = user;
-    folders.profileDir = user + "/profile";
-    folders.configIni = folders.appDir + "/Config/config.ini";
-    folders.userProfileIni = folders.profileDir + "/userprofile.ini";
-    folders.destinationIni = folders.profileDir + "/destination.ini";
-    folders.cacheDir = dir.path();
-
-    TForm1 form(bundle, folders);
+    TForm1 form(bundle, fakes::RealToolsFolders(dir.filePath("home")));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.pathdir->setText(out);

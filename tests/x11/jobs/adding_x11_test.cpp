@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "auxwin/log_window.h"
 #include "fakes/fake_platform.h"
+#include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
 #include "media/shared_media.h"
 #include "platform/linux_file_system.h"
@@ -58,16 +59,7 @@ class AddingX11Test : public QObject {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QDir().mkpath(dir_.filePath(QStringLiteral("home")));
     QDir().mkpath(dir_.filePath(QStringLiteral("src")));
-    folders_.appDir = QStringLiteral(KIRU_APPDIR);
-    folders_.homeDir = dir_.filePath(QStringLiteral("home"));
-    folders_.userDir = dir_.filePath(QStringLiteral("home/Documents/KIRU/KIRU dEdo Video Converter"));
-    folders_.profileDir = folders_.userDir + QStringLiteral("/profile");
-    QDir().mkpath(folders_.profileDir);
-    folders_.configIni = folders_.appDir + QStringLiteral("/Config/config.ini");
-    folders_.userProfileIni = folders_.profileDir + QStringLiteral("/userprofile.ini");
-    folders_.destinationIni = folders_.profileDir + QStringLiteral("/destination.ini");
-    folders_.cacheDir = dir_.filePath(QStringLiteral("home/.cache/kiru-dedo-video-converter"));
-    QDir().mkpath(folders_.cacheDir);
+    folders_ = fakes::RealToolsFolders(dir_.filePath(QStringLiteral("home")));
     form_ = std::make_unique<TForm1>(platform_, folders_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));

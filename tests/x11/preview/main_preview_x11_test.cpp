@@ -19,6 +19,7 @@
 #include "desktop/slider_handle.h"
 #include "desktop/window_manager.h"
 #include "fakes/fake_platform.h"
+#include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
 #include "media/frame_counter.h"
 #include "platform/linux_file_system.h"
@@ -93,16 +94,7 @@ void MainPreviewX11Test::initTestCase() {
   QVERIFY(windows_->connected());
   platform_ = std::make_unique<platform::Platform>(platform::Platform{
       fakes_.dialogs, fakes_.shell, fileSystem_, processes_, fakes_.singleInstance, fakes_.power, *windows_});
-  folders_.appDir = QStringLiteral(KIRU_APPDIR);
-  folders_.homeDir = dir_.filePath(QStringLiteral("home"));
-  folders_.userDir = folders_.homeDir + QStringLiteral("/Documents/KIRU/KIRU dEdo Video Converter");
-  folders_.profileDir = folders_.userDir + QStringLiteral("/profile");
-  QDir().mkpath(folders_.profileDir);
-  folders_.configIni = folders_.appDir + QStringLiteral("/Config/config.ini");
-  folders_.userProfileIni = folders_.profileDir + QStringLiteral("/userprofile.ini");
-  folders_.destinationIni = folders_.profileDir + QStringLiteral("/destination.ini");
-  folders_.cacheDir = folders_.homeDir + QStringLiteral("/.cache");
-  QDir().mkpath(folders_.cacheDir);
+  folders_ = fakes::RealToolsFolders(dir_.filePath(QStringLiteral("home")));
 }
 
 void MainPreviewX11Test::init() {
