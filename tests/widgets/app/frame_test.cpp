@@ -141,6 +141,7 @@ class FrameTest : public QObject {
     kiru::TForm1 form(withWindows, fx_->folders);
     form.listview->addRow({"clip.avi", "1 MB", "00:01:30", "clip.mp4", kiru::jobs::StatusReady},
                           kiru::fakes::SampleJob("/in/clip.avi", "/out/clip.mp4"));
+    form.startButton->setEnabled(true);  // as an added job leaves it: nothing converts
     form.listview->row(0)->setSelected(true);
     form.previewBtnClick();
     QCOMPARE(form.playerWindow(), kiru::platform::ForeignWindowId(0x4200007));
