@@ -81,7 +81,7 @@ SimpleLevel mpeg4SimpleLevel(double macroblocksPerSecond, int64_t bitRate) {
 // quantisation with a rate-control lambda allowed past that quantiser's drops
 // the coefficients that are not worth their bits instead. Above it the
 // quantiser's range suffices, and trellis would cost much encoding time.
-constexpr double TrellisBitsPerMacroblock = 64;
+constexpr double TrellisBitsPerMacroblock = 40;
 
 // Sets an MPEG-4 encoder to a bit rate that a Simple Profile player keeps up with.
 void setMpeg4RateControl(AVCodecContext* e, double macroblocksPerSecond) {
