@@ -4,10 +4,13 @@
 //   MP4: wall time, CPU time, peak resident size, how busy it keeps two
 //   cores (wall against CPU/2) and its CPU against decoding the same source
 //   alone with the same decoder settings;
+// - 20 s of the same source to 704x576 at 256 kbps: CPU time and the video's
+//   bit rate;
 // - a probe of the same source;
 // - an exact start an hour into a one-hour MPEG transport stream (no index)
 //   against the same job from the start.
 // Usage: zentrix_bench [runs (default 5)] [probes (default 15)] [tool folder (default: the build's)]
+#include "e2e/zentrix/media_check.h"
 #include "e2e/zentrix/tool_process.h"
 #include "tools/av_ptr.h"
 #include "tools/tool_contract.h"
@@ -92,21 +95,22 @@ double decodeAlone(const std::string& source, int threads) {
 }
 
 std::vector<std::string> job(const std::string& tool, const std::string& source, const std::string& start,
-                             const std::string& length, const std::string& output) {
+                             const std::string& length, const std::string& output, const std::string& size = "320*240",
+                             const std::string& rate = "1200k") {
   return {tool,      std::string(kiru::tools::GuardToken),
           "-y",      "-i",
           source,    "-ss",
           start,     "-t",
           length,    "-vcodec",
           "mpeg4",   "-b",
-          "1200k",   "-acodec",
+          rate,      "-acodec",
           "libfaac", "-ac",
           "2",       "-ar",
           "44100",   "-ab",
           "128k",    "-qscale",
           "6",       "-threads",
           "3",       "-s",
-          "320*240", "-vol",
+          size,      "-vol",
           "100",     output};
 }
 
@@ -148,6 +152,15 @@ int main(int argc, char** argv) {
     std::printf("run %d: wall %.2f s, cpu %.2f s, peak %.1f MiB, wall/(cpu/2) %.2f, decoding alone %.2f s cpu\n", i + 1,
                 wall.back(), cpu.back(), peak.back(), busy.back(), decodeCpu.back());
   }
+  // A large picture at the settings' lowest rate: there the encoder quantises
+  // with more care per picture to hold the rate.
+  std::vector<double> lowCpu, lowKbps;
+  for (int i = 0; i < runs; ++i) {
+    const std::string out = dir + "/low-rate-out.mp4";
+    lowCpu.push_back(runChecked(job(tool, source, "00:00:00", "00:00:20", out, "704*576", "256k")).cpuSeconds);
+    lowKbps.push_back(std::stod(kiru::test::mediaInfo(out, "Video;%BitRate%")) / 1000);
+  }
+
   std::vector<double> probeMs;
   for (int i = 0; i < probes; ++i)
     probeMs.push_back(
@@ -169,6 +182,8 @@ int main(int argc, char** argv) {
       "  wall / (cpu / 2) %.2f (target <= 1.05), cpu / decoding alone (%.2f s) %.2f (target <= 1.25)\n",
       runs, median(wall), median(cpu), median(peak), median(cpu) / median(wall), median(busy), median(decodeCpu),
       median(cpu) / median(decodeCpu));
+  std::printf("20 s to 704x576 at 256 kbps, median of %d: cpu %.2f s, video %.0f kbps\n", runs, median(lowCpu),
+              median(lowKbps));
   std::printf("probe, median of %d: %.1f ms\n", probes, median(probeMs));
   std::printf("5 s from 01:00:00 of a one-hour MPEG-TS: %.2f s, from the start %.2f s: %.2f s more (target <= 1.5)\n",
               median(fromHour), median(fromStart), median(fromHour) - median(fromStart));

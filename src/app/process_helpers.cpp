@@ -6,13 +6,15 @@ namespace kiru {
 
 bool KillProcessesByName(platform::Processes& processes, const QString& name) { return processes.killByName(name); }
 
+QString ToolOutputText(QByteArray bytes) {
+  if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0) bytes.truncate(zero);
+  return QString::fromUtf8(bytes);
+}
+
 QString ReadPipeText(platform::Processes& processes, int readEnd) {
   // The common case ten times a second: nothing new, one query, no read.
   if (processes.bytesWaiting(readEnd) <= 0) return {};
-  QByteArray bytes = processes.readWaiting(readEnd);
-  const qsizetype zero = bytes.indexOf('\0');
-  if (zero >= 0) bytes.truncate(zero);
-  return QString::fromUtf8(bytes);
+  return ToolOutputText(processes.readWaiting(readEnd));
 }
 
 }  // namespace kiru

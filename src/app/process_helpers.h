@@ -1,6 +1,7 @@
 // Ending the tools by name, and reading a tool's pipe.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace kiru {
@@ -14,8 +15,11 @@ class Processes;
 // matching process was ended; false when none matched.
 bool KillProcessesByName(platform::Processes& processes, const QString& name);
 
-// Everything waiting in the pipe, in order, as text: UTF-8 with invalid bytes
-// shown as replacement characters, ending before a zero byte. Never waits:
+// A tool's output as text: UTF-8 with invalid bytes shown as replacement
+// characters, ending before a zero byte.
+QString ToolOutputText(QByteArray bytes);
+
+// Everything waiting in the pipe, in order, as ToolOutputText. Never waits:
 // with nothing waiting the text is empty.
 QString ReadPipeText(platform::Processes& processes, int readEnd);
 
