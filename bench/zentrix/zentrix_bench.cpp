@@ -4,6 +4,8 @@
 //   MP4: wall time, CPU time, peak resident size, how busy it keeps two
 //   cores (wall against CPU/2) and its CPU against decoding the same source
 //   alone with the same decoder settings;
+// - 20 s of the same source to 704x576 at 256 kbps: CPU time and the video's
+//   bit rate;
 // - a probe of the same source;
 // - an exact start an hour into a one-hour MPEG transport stream (no index)
 //   against the same job from the start.
@@ -92,22 +94,41 @@ double decodeAlone(const std::string& source, int threads) {
 }
 
 std::vector<std::string> job(const std::string& tool, const std::string& source, const std::string& start,
-                             const std::string& length, const std::string& output) {
+                             const std::string& length, const std::string& output, const std::string& size = "320*240",
+                             const std::string& rate = "1200k") {
   return {tool,      std::string(kiru::tools::GuardToken),
           "-y",      "-i",
           source,    "-ss",
           start,     "-t",
           length,    "-vcodec",
           "mpeg4",   "-b",
-          "1200k",   "-acodec",
+          rate,      "-acodec",
           "libfaac", "-ac",
           "2",       "-ar",
           "44100",   "-ab",
           "128k",    "-qscale",
           "6",       "-threads",
           "3",       "-s",
-          "320*240", "-vol",
+          size,      "-vol",
           "100",     output};
+}
+
+// The video stream's bit rate in kbit/s, from its packets and its length.
+double videoKbps(const std::string& file) {
+  AVFormatContext* raw = nullptr;
+  if (avformat_open_input(&raw, file.c_str(), nullptr, nullptr) < 0) std::exit(1);
+  av::InputPtr input(raw);
+  avformat_find_stream_info(raw, nullptr);
+  const int video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (video < 0) std::exit(1);
+  const AVStream* st = raw->streams[video];
+  int64_t bits = 0;
+  av::PacketPtr pkt = av::makePacket();
+  while (av_read_frame(raw, pkt.get()) >= 0) {
+    if (pkt->stream_index == video) bits += int64_t(pkt->size) * 8;
+    av_packet_unref(pkt.get());
+  }
+  return double(bits) / (double(st->duration) * av_q2d(st->time_base)) / 1000;
 }
 
 std::string made(const std::string& path, const std::vector<std::string>& options) {
@@ -148,6 +169,15 @@ int main(int argc, char** argv) {
     std::printf("run %d: wall %.2f s, cpu %.2f s, peak %.1f MiB, wall/(cpu/2) %.2f, decoding alone %.2f s cpu\n", i + 1,
                 wall.back(), cpu.back(), peak.back(), busy.back(), decodeCpu.back());
   }
+  // A large picture at the settings' lowest rate: there the encoder quantises
+  // with more care per picture to hold the rate.
+  std::vector<double> lowCpu, lowKbps;
+  for (int i = 0; i < runs; ++i) {
+    const std::string out = dir + "/low-rate-out.mp4";
+    lowCpu.push_back(runChecked(job(tool, source, "00:00:00", "00:00:20", out, "704*576", "256k")).cpuSeconds);
+    lowKbps.push_back(videoKbps(out));
+  }
+
   std::vector<double> probeMs;
   for (int i = 0; i < probes; ++i)
     probeMs.push_back(
@@ -169,6 +199,8 @@ int main(int argc, char** argv) {
       "  wall / (cpu / 2) %.2f (target <= 1.05), cpu / decoding alone (%.2f s) %.2f (target <= 1.25)\n",
       runs, median(wall), median(cpu), median(peak), median(cpu) / median(wall), median(busy), median(decodeCpu),
       median(cpu) / median(decodeCpu));
+  std::printf("20 s to 704x576 at 256 kbps, median of %d: cpu %.2f s, video %.0f kbps\n", runs, median(lowCpu),
+              median(lowKbps));
   std::printf("probe, median of %d: %.1f ms\n", probes, median(probeMs));
   std::printf("5 s from 01:00:00 of a one-hour MPEG-TS: %.2f s, from the start %.2f s: %.2f s more (target <= 1.5)\n",
               median(fromHour), median(fromStart), median(fromHour) - median(fromStart));

@@ -11,10 +11,12 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,12 @@ const char* const Usage =
     "                     moving over detail does (costs a decoder what real video does)\n"
     "  --ramp             instead of the pattern, a luma ramp down the picture: row r of\n"
     "                     h has luma 40 + 180 * r / (h - 1), the same across (crop tests)\n"
+    "  --still KIND       instead of the pattern, one photo-like picture with detail down\n"
+    "                     to single pixels (a slide show, a paused capture); only the\n"
+    "                     frame counter changes. KIND: photo; grain (the photo under\n"
+    "                     heavy sensor noise, new every frame); dark (the photo in the darkest sixth of the\n"
+    "                     range). With --interlaced the odd lines are shifted 3 pixels,\n"
+    "                     as a capture paused on motion combs\n"
     "  --gop N            key frame interval in frames (default 12)\n"
     "  --open-gop         H.264 with open GOPs: B-frames before a key frame refer across it\n"
     "  --preset P         x264 preset (default veryfast)\n"
@@ -72,6 +80,7 @@ struct Options {
   AVRational sar{1, 1};
   int rotate = 0;
   bool interlaced = false, vfr = false, busy = false, ramp = false, pan = false;
+  std::string still;  // --still: photo, grain or dark
   int gop = 12;
   bool openGop = false, beep = false;
   std::string preset = "veryfast";
@@ -146,6 +155,9 @@ Options parseOptions(int argc, char** argv) {
       o.pan = true;
     } else if (a == "--ramp") {
       o.ramp = true;
+    } else if (a == "--still") {
+      o.still = value();
+      if (o.still != "photo" && o.still != "grain" && o.still != "dark") fail("--still must be photo, grain or dark");
     } else if (a == "--gop") {
       o.gop = std::atoi(value());
     } else if (a == "--open-gop") {
@@ -217,8 +229,73 @@ uint8_t noise() {
   return uint8_t(noiseState >> 24);
 }
 
+// Value noise summed over octaves from 256-pixel cells down to single pixels,
+// each octave weaker than the one above, as the detail of a photograph falls
+// off with its scale without ever ending.
+std::vector<double> octaveNoise(int w, int h, int finestCell) {
+  std::vector<double> sum(size_t(w) * h, 0.0);
+  for (int cell = 256; cell >= finestCell; cell /= 2) {
+    const int gw = w / cell + 2, gh = h / cell + 2;
+    std::vector<double> grid(size_t(gw) * gh);
+    for (double& g : grid) g = noise() / 255.0 - 0.5;
+    const double amplitude = std::pow(cell / 256.0, 0.3);
+    for (int r = 0; r < h; ++r)
+      for (int x = 0; x < w; ++x) {
+        const int gx = x / cell, gy = r / cell;
+        const double fx = double(x % cell) / cell, fy = double(r % cell) / cell;
+        const auto at = [&](int i, int j) { return grid[size_t(gy + j) * gw + gx + i]; };
+        const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * fx, bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * fx;
+        sum[size_t(r) * w + x] += amplitude * (top + (bottom - top) * fy);
+      }
+  }
+  return sum;
+}
+
+// Maps values to [low, high] by their own extremes.
+void spread(const std::vector<double>& values, double low, double high, std::vector<uint8_t>& out) {
+  const auto [minIt, maxIt] = std::minmax_element(values.begin(), values.end());
+  const double scale = (high - low) / std::max(1e-9, *maxIt - *minIt);
+  for (size_t i = 0; i < values.size(); ++i) out[i] = uint8_t(std::lround(low + (values[i] - *minIt) * scale));
+}
+
+const Canvas& stillPicture(int w, int h, const Options& o) {
+  static std::optional<Canvas> still;
+  if (still && still->w == w && still->h == h) return *still;
+  still.emplace(w, h);
+  const bool dark = o.still == "dark";
+  spread(octaveNoise(w, h, 1), 16, dark ? 52 : 235, still->y);
+  if (o.interlaced)
+    for (int r = 1; r < h; r += 2)
+      std::rotate(&still->y[size_t(r) * w], &still->y[size_t(r) * w + 3], &still->y[size_t(r + 1) * w]);
+  spread(octaveNoise(w / 2, h / 2, 16), dark ? 118 : 88, dark ? 138 : 168, still->u);
+  spread(octaveNoise(w / 2, h / 2, 16), dark ? 118 : 88, dark ? 138 : 168, still->v);
+  return *still;
+}
+
 void drawPattern(Canvas& c, int frameNo, double movePhase, bool flash, const Options& o) {
   const int w = c.w, h = c.h;
+  if (!o.still.empty()) {
+    const Canvas& still = stillPicture(w, h, o);
+    c.y = still.y, c.u = still.u, c.v = still.v;
+    if (o.still == "grain") {
+      // Heavy sensor noise, new every frame, as a dark scene shot with high gain
+      // gives; it comes in clumps of 3 pixels, as demosaicing and a capture
+      // card's filters leave it, so scaling the picture down keeps much of it.
+      constexpr int Clump = 3;
+      for (int r = 0; r < h; r += Clump)
+        for (int x = 0; x < w; x += Clump) {
+          const int offset = (int(noise()) + int(noise()) - 255) / 6;
+          for (int i = r; i < std::min(h, r + Clump); ++i)
+            for (int j = x; j < std::min(w, x + Clump); ++j) {
+              uint8_t& p = c.y[size_t(i) * w + j];
+              p = uint8_t(std::clamp(int(p) + offset, 16, 235));
+            }
+        }
+    }
+    c.fill(int(BoxLeft * w), int(BoxTop * h), int(BoxRight * w), int(BoxBottom * h), Black.y, Black.u, Black.v);
+    forEachLitCell(frameNo, w, h, [&](CellRect r) { c.fill(r.x0, r.y0, r.x1, r.y1, White.y, White.u, White.v); });
+    return;
+  }
   if (o.ramp) {
     for (int r = 0; r < h; ++r) c.fill(0, r, w, r + 1, uint8_t(RampLuma(r, h) + 0.5), 128, 128);
     return;

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace kiru::zentrix {
@@ -53,20 +54,48 @@ AVPixelFormat pickPixelFormat(const AVCodec* codec) {
   return codec->pix_fmts[0];
 }
 
-// MPEG-4 Visual Simple Profile level for a frame size and bit rate, so that
-// players that check the level accept the stream.
-int mpeg4SimpleLevel(int w, int h, int64_t bitRate, AVRational rate) {
-  const double mbPerSec = std::ceil(w / 16.0) * std::ceil(h / 16.0) * av_q2d(rate);
-  struct Level {
-    int id;
-    double mbps;
-    int64_t bits;
-  };
-  static constexpr Level Levels[] = {{1, 1485, 64000},    {2, 5940, 128000},   {3, 11880, 384000},
-                                     {4, 36000, 4000000}, {5, 40500, 8000000}, {6, 108000, 12000000}};
-  for (const Level& l : Levels)
-    if (mbPerSec <= l.mbps && bitRate <= l.bits) return l.id;
-  return 6;
+// An MPEG-4 Visual Simple Profile level: what a player of that level can take.
+struct SimpleLevel {
+  int id;
+  double macroblocksPerSecond;
+  int64_t bitRate;
+  int64_t bufferBits;  // the decoder's stream buffer (VBV)
+};
+
+// The lowest level for a frame size, frame rate and bit rate, so that players
+// that check the level accept the stream.
+SimpleLevel mpeg4SimpleLevel(double macroblocksPerSecond, int64_t bitRate) {
+  static constexpr int64_t BufferUnit = 16384;
+  static constexpr SimpleLevel Levels[] = {
+      {1, 1485, 64000, 10 * BufferUnit},     {2, 5940, 128000, 40 * BufferUnit},
+      {3, 11880, 384000, 40 * BufferUnit},   {4, 36000, 4000000, 80 * BufferUnit},
+      {5, 40500, 8000000, 112 * BufferUnit}, {6, 108000, 12000000, 248 * BufferUnit}};
+  for (const SimpleLevel& l : Levels)
+    if (macroblocksPerSecond <= l.macroblocksPerSecond && bitRate <= l.bitRate) return l;
+  return Levels[std::size(Levels) - 1];
+}
+
+// Below this many bits per macroblock the coarsest quantiser can still cost
+// more than the rate allows (grainy or busy pictures at 256 kbps and
+// 640x480 or more), and the average ran far over the asked rate. Trellis
+// quantisation with a rate-control lambda allowed past that quantiser's drops
+// the coefficients that are not worth their bits instead. Above it the
+// quantiser's range suffices, and trellis would cost much encoding time.
+constexpr double TrellisBitsPerMacroblock = 64;
+
+// Sets an MPEG-4 encoder to a bit rate that a Simple Profile player keeps up with.
+void setMpeg4RateControl(AVCodecContext* e, double macroblocksPerSecond) {
+  const SimpleLevel level = mpeg4SimpleLevel(macroblocksPerSecond, e->bit_rate);
+  e->level = level.id;
+  if (e->bit_rate <= 0) return;
+  // Two seconds of the rate absorb a detailed key picture, but never more
+  // than the level's buffer, or a player of that level could run dry.
+  e->rc_buffer_size = int(std::min(e->bit_rate * 2, level.bufferBits));
+  e->rc_max_rate = std::min(e->bit_rate * 3 / 2, level.bitRate);
+  if (e->bit_rate / macroblocksPerSecond < TrellisBitsPerMacroblock) {
+    av_opt_set_int(e, "trellis", 1, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_int(e, "lmax", 4 * 31 * FF_QP2LAMBDA, AV_OPT_SEARCH_CHILDREN);
+  }
 }
 
 constexpr int MaxAutoRate = 30;
@@ -124,7 +153,7 @@ av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const
     // Simple Profile: no B-frames, no quarter-pel, no global motion.
     e->max_b_frames = 0;
     e->profile = FF_PROFILE_MPEG4_SIMPLE;
-    e->level = mpeg4SimpleLevel(t.width, t.height, e->bit_rate, t.rate);
+    setMpeg4RateControl(e, std::ceil(t.width / 16.0) * std::ceil(t.height / 16.0) * av_q2d(t.rate));
     e->thread_count = 1;  // one slice per picture; the encoder is far from the bottleneck
     if (choice.xvidTag && fmt->codec_tag &&
         av_codec_get_id(fmt->codec_tag, MKTAG('X', 'V', 'I', 'D')) == AV_CODEC_ID_MPEG4)

@@ -91,6 +91,18 @@ int Picture::counter(int x0, int y0, int w, int h) const {
   return testmedia::readFrameCounter(luma.data(), width, x0, y0, w ? w : width, h ? h : height);
 }
 
+std::vector<int64_t> videoPacketBits(const std::string& file) {
+  std::vector<int64_t> bits;
+  const Decoding d = openFirst(file, AVMEDIA_TYPE_VIDEO);
+  if (d.stream < 0) return bits;
+  av::PacketPtr pkt = av::makePacket();
+  while (av_read_frame(d.input.get(), pkt.get()) >= 0) {
+    if (pkt->stream_index == d.stream) bits.push_back(int64_t(pkt->size) * 8);
+    av_packet_unref(pkt.get());
+  }
+  return bits;
+}
+
 std::vector<Picture> decodePictures(const std::string& file, int maxFrames) {
   std::vector<Picture> out;
   Decoding d = openFirst(file, AVMEDIA_TYPE_VIDEO);

@@ -29,6 +29,9 @@ struct Picture {
   bool flashed() const;
 };
 
+// The size in bits of each packet of the first video stream, in stream order.
+std::vector<int64_t> videoPacketBits(const std::string& file);
+
 // Up to maxFrames pictures of the first video stream (BMP files too).
 std::vector<Picture> decodePictures(const std::string& file, int maxFrames = 1000);
 

@@ -37,6 +37,30 @@ void expectSuccess(const ProgramResult& r) {
   EXPECT_NE(r.output.find("global"), std::string::npos) << r.output;
 }
 
+// The stream buffer (VBV) of an MPEG-4 Simple Profile level, from how
+// mediainfo names the profile ("Simple@L4a"); 0 for another name.
+double levelBufferBits(const std::string& profile) {
+  static const std::pair<const char*, int> Units[] = {{"Simple@L1", 10},  {"Simple@L2", 40},  {"Simple@L3", 40},
+                                                      {"Simple@L4a", 80}, {"Simple@L5", 112}, {"Simple@L6", 248}};
+  for (const auto& [name, units] : Units)
+    if (profile == name) return units * 16384.0;
+  return 0;
+}
+
+// How often a player's buffer of bufferBits, three quarters full at the
+// start and filled by at most fillPerPicture bits a picture, would not yet
+// hold the next picture when it is due.
+int timesBufferRunsDry(const std::vector<int64_t>& pictureBits, double bufferBits, double fillPerPicture) {
+  int dry = 0;
+  double held = bufferBits * 3 / 4;
+  for (const int64_t bits : pictureBits) {
+    held -= double(bits);
+    if (held < 0) ++dry, held = 0;
+    held += std::min(bufferBits - held, fillPerPicture);
+  }
+  return dry;
+}
+
 }  // namespace
 
 TEST(ZentrixConvert, ReferenceJobPlaysOnSmallPlayers) {
@@ -230,6 +254,40 @@ TEST(ZentrixConvert, BitRateNearItsTarget) {
   expectSuccess(convert(fixture("busy.mp4", {"--duration", "4", "--busy", "--acodec", "none"}), out, {{"-b", "600k"}}));
   const double kbps = std::stod(mediaInfo(out, "Video;%BitRate%")) / 1000;
   EXPECT_NEAR(kbps, 600, 90);
+}
+
+// Grain over a still picture and noise over moving ones can cost more bits
+// than a low rate allows even at the coarsest quantiser; at 704x576 and
+// 256 kbps such a still came out at four times the rate. The sources are PAL,
+// at 25 pictures a second, as a TV capture is.
+TEST(ZentrixConvert, BitRateHoldsAtTheSettingsSizesAndRates) {
+  const std::string still = fixture("grain-still.ts", {"--duration", "4", "--size", "720x576", "--still", "grain",
+                                                       "--vcodec", "mpeg2", "--vbitrate", "15000"});
+  const std::string moving =
+      fixture("busy-pal.mp4", {"--duration", "4", "--size", "720x576", "--busy", "--vbitrate", "6000"});
+  struct Case {
+    const std::string& source;
+    std::string size;
+    int kbps;
+  };
+  const Case cases[] = {{still, "704*576", 256},  {still, "640*480", 256},  {still, "720*406", 256},
+                        {still, "128*96", 256},   {still, "704*576", 2500}, {still, "640*480", 2500},
+                        {moving, "704*576", 256}, {moving, "128*96", 256},  {moving, "640*480", 2500},
+                        {moving, "720*406", 2500}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + " to " + c.size + " at " + std::to_string(c.kbps) + " kbps");
+    const std::string out = workPath("rate" + std::to_string(++n) + ".mp4");
+    expectSuccess(convert(c.source, out, {{"-s", c.size}, {"-b", std::to_string(c.kbps) + "k"}}));
+    const double kbps = std::stod(mediaInfo(out, "Video;%BitRate%")) / 1000;
+    EXPECT_NEAR(kbps, c.kbps, 0.15 * c.kbps);
+    // A player of the signalled level, fed at the encoder's top rate (half
+    // as much again as the average), always has the next picture in time.
+    const std::string profile = mediaInfo(out, "Video;%Format_Profile%");
+    const double buffer = levelBufferBits(profile);
+    ASSERT_GT(buffer, 0) << profile;
+    EXPECT_EQ(timesBufferRunsDry(videoPacketBits(out), buffer, 1.5 * c.kbps * 1000 / 25), 0) << profile;
+  }
 }
 
 TEST(ZentrixConvert, RealSamples) {

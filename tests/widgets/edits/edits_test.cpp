@@ -13,7 +13,7 @@
 #include "edits/effect_dialog.h"
 #include "skin/picture_button.h"
 #include "skin/spin_edit.h"
-#include "widgets/adding/form_fixture.h"
+#include "fakes/form_fixture.h"
 
 using namespace kiru;
 

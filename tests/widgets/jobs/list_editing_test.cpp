@@ -10,7 +10,7 @@
 
 #include "fakes/fake_platform.h"
 #include "jobs/job_list.h"
-#include "widgets/adding/form_fixture.h"
+#include "fakes/form_fixture.h"
 
 using namespace kiru;
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "widgets/adding/form_fixture.h"
+#include "fakes/form_fixture.h"
 
 using namespace kiru;
 using fakes::DialogCall;

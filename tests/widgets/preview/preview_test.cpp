@@ -9,7 +9,7 @@
 #include "auxwin/log_window.h"
 #include "fakes/fake_platform.h"
 #include "jobs/job_list.h"
-#include "widgets/adding/form_fixture.h"
+#include "fakes/form_fixture.h"
 
 using namespace kiru;
 

@@ -12,7 +12,7 @@
 #include "profiles/saveas_form.h"
 #include "profiles/selector_choices.h"
 #include "profiles/setting_form.h"
-#include "widgets/adding/form_fixture.h"
+#include "fakes/form_fixture.h"
 
 using namespace kiru;
 

@@ -14,7 +14,7 @@
 #include "fakes/sample_job.h"
 #include "jobs/job_list.h"
 #include "skin/picture_button.h"
-#include "widgets/adding/form_fixture.h"
+#include "fakes/form_fixture.h"
 
 using kiru::fakes::FakeProcesses;
 using kiru::platform::DialogButton;

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "auxwin/log_window.h"
-#include "widgets/adding/form_fixture.h"
+#include "fakes/form_fixture.h"
 
 using namespace kiru;
 using fakes::DialogCall;
