@@ -10,6 +10,7 @@
 // - an exact start an hour into a one-hour MPEG transport stream (no index)
 //   against the same job from the start.
 // Usage: zentrix_bench [runs (default 5)] [probes (default 15)] [tool folder (default: the build's)]
+#include "e2e/zentrix/media_check.h"
 #include "e2e/zentrix/tool_process.h"
 #include "tools/av_ptr.h"
 #include "tools/tool_contract.h"
@@ -113,24 +114,6 @@ std::vector<std::string> job(const std::string& tool, const std::string& source,
           "100",     output};
 }
 
-// The video stream's bit rate in kbit/s, from its packets and its length.
-double videoKbps(const std::string& file) {
-  AVFormatContext* raw = nullptr;
-  if (avformat_open_input(&raw, file.c_str(), nullptr, nullptr) < 0) std::exit(1);
-  av::InputPtr input(raw);
-  avformat_find_stream_info(raw, nullptr);
-  const int video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (video < 0) std::exit(1);
-  const AVStream* st = raw->streams[video];
-  int64_t bits = 0;
-  av::PacketPtr pkt = av::makePacket();
-  while (av_read_frame(raw, pkt.get()) >= 0) {
-    if (pkt->stream_index == video) bits += int64_t(pkt->size) * 8;
-    av_packet_unref(pkt.get());
-  }
-  return double(bits) / (double(st->duration) * av_q2d(st->time_base)) / 1000;
-}
-
 std::string made(const std::string& path, const std::vector<std::string>& options) {
   if (std::filesystem::exists(path)) return path;
   std::printf("making %s ...\n", path.c_str());
@@ -175,7 +158,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     const std::string out = dir + "/low-rate-out.mp4";
     lowCpu.push_back(runChecked(job(tool, source, "00:00:00", "00:00:20", out, "704*576", "256k")).cpuSeconds);
-    lowKbps.push_back(videoKbps(out));
+    lowKbps.push_back(std::stod(kiru::test::mediaInfo(out, "Video;%BitRate%")) / 1000);
   }
 
   std::vector<double> probeMs;

@@ -97,7 +97,7 @@ void TForm1::minBtnClick() { showMinimized(); }
 void TForm1::closeBtnClick() {
   platform::Processes& processes = platform().processes;
   // A tool that has reported its end may still be writing the file's last part.
-  const bool toolRuns = !JobDone || IsConverting();
+  const bool toolRuns = batchState_ == BatchState::Converting || IsConverting();
   if (toolRuns) {
     const platform::DialogButton answer =
         platform().dialogs.confirm(QStringLiteral("Confirm"), CloseWhileConvertingText,

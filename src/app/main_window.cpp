@@ -13,7 +13,6 @@
 #include "auxwin/log_window.h"
 #include "jobs/job_list.h"
 #include "platform/platform.h"
-#include "profiles/profile_library.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
 #include "skin/skin_art.h"
@@ -28,10 +27,6 @@ using skin::Glyph;
 namespace {
 
 const QStringList QualityLevels = {QStringLiteral("High"), QStringLiteral("Normal"), QStringLiteral("Low")};
-
-const QStringList AfterDoneActions = {QStringLiteral("No Action"), QStringLiteral("Browse Output"),
-                                      QStringLiteral("Turn Off"), QStringLiteral("Hibernate"),
-                                      QStringLiteral("Stand By")};
 
 }  // namespace
 
@@ -153,9 +148,9 @@ void TForm1::createJobList() {
 
 void TForm1::createSettings() {
   Label10 = skin::MakeLabel(suiImagePanel1, "Label10", QStringLiteral("Profile:"), {16, 468});
-  profileBox = skin::MakeComboBox(suiImagePanel1, "profileBox", {58, 464, 208, 21}, profiles::BuiltInProfileNames());
+  // Filled with the profiles when the handlers are set up.
+  profileBox = skin::MakeComboBox(suiImagePanel1, "profileBox", {58, 464, 208, 21}, {});
   profileBox->setMaxVisibleItems(20);
-  profileBox->setCurrentIndex(0);
 
   Label1 = skin::MakeLabel(suiImagePanel1, "Label1", QStringLiteral("Video Quality:"), {268, 468});
   VQualityBtn = skin::MakeComboBox(suiImagePanel1, "VQualityBtn", {349, 464, 73, 21}, QualityLevels);
@@ -178,7 +173,7 @@ void TForm1::createSettings() {
 
 void TForm1::createBatchControls() {
   Label14 = skin::MakeLabel(suiImagePanel1, "Label14", QStringLiteral("After  Done :"), {432, 502});
-  afterDoneBox = skin::MakeComboBox(suiImagePanel1, "afterDoneBox", {513, 499, 96, 21}, AfterDoneActions);
+  afterDoneBox = skin::MakeComboBox(suiImagePanel1, "afterDoneBox", {513, 499, 96, 21}, AfterDoneCaptions());
   afterDoneBox->setCurrentIndex(0);
 
   ProgressBar1 = new QProgressBar(suiImagePanel1);
@@ -265,8 +260,6 @@ void TForm1::shapeWindow() {
 void TForm1::connectHandlers() {
   // Frame
   setUpFrame();
-
-  // Job list
 
   // Adding sources
   setUpAdding();

@@ -1,6 +1,7 @@
 // The main window. One class whose handlers live in the folder of their
-// subsystem (src/convert holds TForm1::startButtonClick and so on); each
-// subsystem declares its handlers and state in its own section below.
+// subsystem, in files named form_<part>.cpp (src/convert/form_batch.cpp
+// holds TForm1::startButtonClick and so on). Each section below names the
+// file that holds its methods; state only that file uses is private.
 #pragma once
 
 #include <QList>
@@ -118,7 +119,28 @@ class TForm1 : public QWidget {
   const WorkingFolders& folders() const { return folders_; }
   const ToolChannels& toolChannels() const { return toolChannels_; }
 
-  // ---- Frame and system guards (src/app/form_frame.cpp) ----
+  // ---- src/app/main_window.cpp: the controls and their handlers ----
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createFrame();
+  void createToolButtons();
+  void createJobList();
+  void createSettings();
+  void createBatchControls();
+  void createPreview();
+  void shapeWindow();
+  // Connects each control's signals to its handler; every subsystem has its
+  // block, most of them a setUp function in the subsystem's file.
+  void connectHandlers();
+
+  platform::Platform& platform_;
+  WorkingFolders folders_;
+  ToolChannels toolChannels_;
+
+  // ---- src/app/form_frame.cpp: the frame and the system guards ----
+ public:
   // A press on the background: the window manager moves the window, or
   // without one the window follows the mouse until the button is released.
   void suiImagePanel1MouseDown(QPoint pressedAt);
@@ -144,7 +166,17 @@ class TForm1 : public QWidget {
   // manager whether a box may be shown.
   bool EndSessionGuard(const std::function<bool()>& mayInteract);
 
-  // ---- Job list (src/jobs) ----
+ private:
+  void setUpFrame();
+  void SaveHistoryForExit();
+  FrameFollowMouse* followMouse_ = nullptr;  // owned by suiImagePanel1
+  bool closing_ = false;                     // the close button has decided
+  bool historySaved_ = false;
+  bool destroyed_ = false;  // FormDestroy has run
+  bool asleep_ = false;     // between PrepareForSleep(true) and (false)
+
+  // ---- src/jobs/form_selection.cpp: the jobs an action works on ----
+ public:
   // The first selected job for the single-job dialogs; a one-row list
   // without a selection gets its row selected. nullptr after showing
   // `message` when there is no such job.
@@ -152,7 +184,8 @@ class TForm1 : public QWidget {
   // Every selected job in list order, with the same one-row rule; silent.
   QList<jobs::JobRow*> SelectedJobs();
 
-  // ---- Adding sources (src/jobs/adding*) ----
+  // ---- src/jobs/form_adding.cpp: adding sources ----
+ public:
   void addButtonClick();
   // Probes one file with the encoder tool and, when it is accepted, appends
   // its row and job; profileIni holds the profile shown in profileBox.
@@ -163,10 +196,14 @@ class TForm1 : public QWidget {
   // addOne(0) to addOne(count - 1), saying in progressEdit how far it got
   // when there are several.
   void AddWithProgress(qsizetype count, const std::function<void(qsizetype)>& addOne);
-  // Where the probe's rejection notice and the confirmation boxes stand.
-  QPoint NoticePosition() const;
 
-  // ---- List editing (src/jobs) ----
+ private:
+  void setUpAdding();
+  // The probe's rejection notice for a source, shown as its full path.
+  void RejectSource(const QString& shown);
+
+  // ---- src/jobs/form_list_editing.cpp: the name editor, moving and removing rows ----
+ public:
   void listviewMouseDown(int x, int y);
   void listEditChange();
   void listEditKeyPress(QChar key);
@@ -178,25 +215,44 @@ class TForm1 : public QWidget {
   void delBtnClick();
   void clearBtnClick();
   // The row the last press on the list hit; the editor edits its name.
-  jobs::JobRow* EditedRow = nullptr;
+  jobs::JobRow* editedRow() const { return EditedRow; }
 
-  // ---- Profiles (src/profiles) ----
+ private:
+  void setUpListEditing();
+  void HideListEditor();
+  // Start, Trim, Crop and Effect off and the list hidden: nothing to work on.
+  void DisableEmptyListActions();
+  jobs::JobRow* EditedRow = nullptr;
+  bool listEditOpen_ = false;
+
+  // ---- src/profiles/form_profile_selectors.cpp: the profile and quality selectors ----
+ public:
   // ConfigIni for the built-in positions, UserProfileIni above them.
   QString ProfileIniFor(int position) const;
   void profileBoxSelect(int index);
   void VQualityBtnSelect(int index);
   void AQualityBtnSelect(int index);
-  // Advanced Profile Settings: shows the first selected job's profile and
-  // values, and on OK gives the dialog's profile and values to every
-  // selected job.
-  void settingBtnClick();
   // The job's output named after its source with the job's OutputExt, in
   // the destination folder, taken names avoided; the row shows it.
   void GiveSourceDerivedOutput(jobs::JobRow* row);
-  TSettingFrm* settingFrm() const { return settingFrm_; }
   TsaveasFrm* saveasFrm() const { return saveasFrm_; }
 
-  // ---- Destination (src/output) ----
+ private:
+  void setUpProfiles();
+  TsaveasFrm* saveasFrm_ = nullptr;  // made at start-up, owned as our child
+
+  // ---- src/profiles/form_settings.cpp: Advanced Profile Settings ----
+ public:
+  // Shows the first selected job's profile and values, and on OK gives the
+  // dialog's profile and values to every selected job.
+  void settingBtnClick();
+  TSettingFrm* settingFrm() const { return settingFrm_; }
+
+ private:
+  TSettingFrm* settingFrm_ = nullptr;  // made on first use, owned as our child
+
+  // ---- src/output/form_destination.cpp: the destination field and its history ----
+ public:
   void LoadDestinationHistory();
   void SaveDestinationHistory();
   // Makes the field name an existing folder, silently (UserDir at worst).
@@ -208,6 +264,8 @@ class TForm1 : public QWidget {
   // Whether outputs fit in the folder a destination text names without
   // their paths being cut (see output::LeavesRoomForName).
   bool DestinationHasRoom(const QString& text) const;
+  // Where the probe's rejection notice and the confirmation boxes stand.
+  QPoint NoticePosition() const;
   void pathdirKeyPress();  // Enter
   void pathdirKeyUp(int key);
   void pathdirExit();
@@ -215,39 +273,50 @@ class TForm1 : public QWidget {
   void browseBtnClick();
   void OpenBtnClick();
   output::DestinationHistory DestinationHistory;
+
+ private:
+  void setUpDestination();
+  void RefuseDestination();
   // The history file exists but could not be read: it is left as it is.
   bool KeepDestinationFile = false;
   QString LastDestinationText;
 
-  // ---- Batch (src/convert) ----
+  // ---- src/convert/form_batch.cpp: the batch run ----
+ public:
+  // Where the batch is. Converting: a job's tool runs and Timer1 watches
+  // it. Closing: the program is ending, so no further job starts and no
+  // after-done action runs.
+  enum class BatchState { Idle, Running, Converting, Closing };
+  BatchState batchState() const { return batchState_; }
   void startButtonClick();
   void Timer1Timer();
-  void EndJob();
-  // The row's conversion command; a taken output name gives way to a free
-  // one, shown in the row's "Destination". Empty when no free name is left.
-  QString BuildEncoderCommand(jobs::JobRow* row);
   // For the close button while a batch runs: ends the wait; the batch then
   // starts no further job and no after-done action.
   void StopBatchForClose();
-  bool JobDone = true;
-  bool BatchClosing = false;
+
+ private:
+  // The row's conversion command; a taken output name gives way to a free
+  // one, shown in the row's "Destination". Empty when no free name is left.
+  QString BuildEncoderCommand(jobs::JobRow* row);
+  void RunJob(int index, jobs::JobRow* row);
+  void EndJob();
+  void WaitUntil(const std::function<bool()>& done, int pauseMs);
+  void AwaitToolExit(platform::ProcessId tool);
+  BatchState batchState_ = BatchState::Idle;
   std::int32_t CurrentJobIndex = 0;
   std::int32_t JobSeconds = 0;
   platform::ProcessId EncoderProcess = 0;
-
- private:
-  void RunJob(int index, jobs::JobRow* row);
-  void WaitUntil(const std::function<bool()>& done, int pauseMs);
-  void AwaitToolExit(platform::ProcessId tool);
-  void RunAfterDoneAction(int action);
-  // Hibernate or stand by; refusal is shown when the system says no.
-  void RequestSleep(bool (platform::Power::*request)(), const QString& refusal);
   convert::ConvertOutputScanner convertScanner_;
   QEventLoop* jobWait_ = nullptr;
-  bool batchRunning_ = false;
 
+  // ---- src/convert/form_after_done.cpp: what follows a finished batch ----
+ private:
+  // The choices of afterDoneBox, in the order of their actions.
+  static QStringList AfterDoneCaptions();
+  void RunAfterDoneAction(int action);
+
+  // ---- src/preview/form_preview.cpp: the preview player ----
  public:
-  // ---- Preview (src/preview) ----
   void previewBtnClick();
   void pauseBtnClick();
   void stopBtnClick();
@@ -255,63 +324,18 @@ class TForm1 : public QWidget {
   void TrackBar1MouseDown();
   void TrackBar1MouseMove(int x);
   void TrackBar1MouseUp();
-  void snapshotBtnClick();
-  void shotDirButtonClick();
   void PreviewTick();
   // Loads a job's source without playing it.
   void LoadPreviewSource(const jobs::TStartRecord& job);
   // Forgets the source and quits any player.
   void ClearPreview();
-  platform::ForeignWindowId PlayerWnd = 0;
-  platform::ProcessId PlayerProcess = 0;
-  std::int32_t PlayPosition = 0;
-  std::int32_t PreviewDuration = 0;
-  QString PreviewDurationText;
-  QString PreviewSource;
-  // The one-second clock; it runs on the GUI thread, so a tick's work falls
-  // between two events like any handler's.
-  QTimer* PreviewTimer = nullptr;
-  QString SnapshotDir;
-
-  // ---- Per-file edits (src/edits/form_edits.cpp) ----
-  // Each opens its dialog for the current job; the job changes only on OK.
-  void trimBtnClick();
-  TtrimFrm* trimFrm() const { return trimFrm_; }
-  void CropBtnClick();
-  void effectBtnClick();
-  TCropFrm* cropFrm() const { return cropFrm_; }
-  TEffectFrm* effectFrm() const { return effectFrm_; }
-
-  // ---- Auxiliary windows (src/auxwin) ----
-  void AppendLog(const QString& text);
-  void ScrollLogToEnd();
-  void logBtnClick();
-  void helpBtnClick();
-  void aboutBtnClick();
-  TlogFrm* logFrm() const { return logFrm_.get(); }
-  TaboutFrm* aboutFrm() const { return aboutFrm_; }
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  platform::ForeignWindowId playerWindow() const { return PlayerWnd; }
+  platform::ProcessId playerProcess() const { return PlayerProcess; }
+  std::int32_t playPosition() const { return PlayPosition; }
+  // The one-second clock of a playing preview runs.
+  bool previewClockRuns() const;
 
  private:
-  void createFrame();
-  void createToolButtons();
-  void createJobList();
-  void createSettings();
-  void createBatchControls();
-  void createPreview();
-  void shapeWindow();
-  // Connects each control's signals to its handler; every subsystem has its
-  // block in main_window.cpp.
-  void connectHandlers();
-  void setUpFrame();
-  void setUpAdding();
-  // The probe's rejection notice for a source, shown as its full path.
-  void RejectSource(const QString& shown);
-  void setUpProfiles();
-  void setUpDestination();
-  void setUpListEditing();
   void setUpPreview();
   // Play or Pause on top, with the states of Play, Pause and Stop.
   void ShowPlayerButtons(bool playing);
@@ -322,31 +346,56 @@ class TForm1 : public QWidget {
   // The player is no longer ours to drive: its process is left to end (the
   // process service reaps it) and its window is forgotten.
   void ForgetPlayer();
-  void HideListEditor();
-  // Start, Trim, Crop and Effect off and the list hidden: nothing to work on.
-  void DisableEmptyListActions();
   // videoNamelabel's text when no source is shown.
   void ShowNoSourceName();
-  bool listEditOpen_ = false;
-  void RefuseDestination();
+  platform::ForeignWindowId PlayerWnd = 0;
+  platform::ProcessId PlayerProcess = 0;
+  std::int32_t PlayPosition = 0;
+  std::int32_t PreviewDuration = 0;
+  QString PreviewDurationText;
+  QString PreviewSource;
+  // The one-second clock; it runs on the GUI thread, so a tick's work falls
+  // between two events like any handler's.
+  QTimer* PreviewTimer = nullptr;
 
-  platform::Platform& platform_;
-  WorkingFolders folders_;
-  ToolChannels toolChannels_;
+  // ---- src/preview/form_snapshot.cpp: snapshots and their folder ----
+ public:
+  void snapshotBtnClick();
+  void shotDirButtonClick();
+  const QString& snapshotDir() const { return SnapshotDir; }
+
+ private:
+  QString SnapshotDir;
+
+  // ---- src/edits/form_edits.cpp: the per-file edits ----
+ public:
+  // Each opens its dialog for the current job; the job changes only on OK.
+  void trimBtnClick();
+  void CropBtnClick();
+  void effectBtnClick();
+  TtrimFrm* trimFrm() const { return trimFrm_; }
+  TCropFrm* cropFrm() const { return cropFrm_; }
+  TEffectFrm* effectFrm() const { return effectFrm_; }
+
+ private:
+  // Each made on first use, owned as our child.
+  TtrimFrm* trimFrm_ = nullptr;
+  TCropFrm* cropFrm_ = nullptr;
+  TEffectFrm* effectFrm_ = nullptr;
+
+  // ---- src/auxwin/form_aux.cpp: the log, help and about ----
+ public:
+  void AppendLog(const QString& text);
+  void ScrollLogToEnd();
+  void logBtnClick();
+  void helpBtnClick();
+  void aboutBtnClick();
+  TlogFrm* logFrm() const { return logFrm_.get(); }
+  TaboutFrm* aboutFrm() const { return aboutFrm_; }
+
+ private:
   std::unique_ptr<TlogFrm> logFrm_;
   TaboutFrm* aboutFrm_ = nullptr;  // made on first use, owned as our child
-  TtrimFrm* trimFrm_ = nullptr;    // the same
-  TCropFrm* cropFrm_ = nullptr;    // the same
-  TEffectFrm* effectFrm_ = nullptr;
-  TSettingFrm* settingFrm_ = nullptr;
-  TsaveasFrm* saveasFrm_ = nullptr;  // made at start-up, owned as our child
-  // Frame
-  void SaveHistoryForExit();
-  FrameFollowMouse* followMouse_ = nullptr;  // owned by suiImagePanel1
-  bool closing_ = false;                     // the close button has decided
-  bool historySaved_ = false;
-  bool destroyed_ = false;  // FormDestroy has run
-  bool asleep_ = false;     // between PrepareForSleep(true) and (false)
 };
 
 }  // namespace kiru

@@ -8,13 +8,15 @@ bool KillProcessesByName(platform::Processes& processes, const QString& name) { 
 
 bool EnablePrivilege(const QString&, bool) { return true; }
 
+QString ToolOutputText(QByteArray bytes) {
+  if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0) bytes.truncate(zero);
+  return QString::fromUtf8(bytes);
+}
+
 QString ReadPipeText(platform::Processes& processes, int readEnd) {
   // The common case ten times a second: nothing new, one query, no read.
   if (processes.bytesWaiting(readEnd) <= 0) return {};
-  QByteArray bytes = processes.readWaiting(readEnd);
-  const qsizetype zero = bytes.indexOf('\0');
-  if (zero >= 0) bytes.truncate(zero);
-  return QString::fromUtf8(bytes);
+  return ToolOutputText(processes.readWaiting(readEnd));
 }
 
 }  // namespace kiru

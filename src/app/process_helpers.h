@@ -1,6 +1,7 @@
 // Ending the tools by name, the shutdown privilege, and reading a tool's pipe.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace kiru {
@@ -17,8 +18,11 @@ bool KillProcessesByName(platform::Processes& processes, const QString& name);
 // Linux needs no token adjustment before power calls: always succeeds.
 bool EnablePrivilege(const QString& privilegeName, bool enable);
 
-// Everything waiting in the pipe, in order, as text: UTF-8 with invalid bytes
-// shown as replacement characters, ending before a zero byte. Never waits:
+// A tool's output as text: UTF-8 with invalid bytes shown as replacement
+// characters, ending before a zero byte.
+QString ToolOutputText(QByteArray bytes);
+
+// Everything waiting in the pipe, in order, as ToolOutputText. Never waits:
 // with nothing waiting the text is empty.
 QString ReadPipeText(platform::Processes& processes, int readEnd);
 

@@ -1,5 +1,4 @@
 // The main window's log, help and about actions.
-#include <QDir>
 #include <QFileInfo>
 
 #include "app/app_identity.h"
@@ -31,20 +30,18 @@ void TForm1::logBtnClick() {
 void TForm1::helpBtnClick() {
   // The first help file in the order the folder lists them, whatever the
   // letter case of its extension or its attributes.
-  const QStringList helpFiles =
-      QDir(folders_.appDir)
-          .entryList({QStringLiteral("*.chm")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-  const QDir appDir(folders_.appDir);
+  platform::FileSystem& fs = platform_.fileSystem;
+  const QStringList helpFiles = fs.listFiles(folders_.appDir, QStringLiteral("*.chm"));
   QString name;
   if (!helpFiles.isEmpty())
     name = helpFiles.first();
-  else if (QFileInfo(appDir.filePath(UserGuideFile)).isFile())
+  else if (fs.fileExists(platform::joinPath(folders_.appDir, UserGuideFile)))
     name = UserGuideFile;
   if (name.isEmpty()) {
     platform_.dialogs.message(QString(), HelpConstructingText);
     return;
   }
-  if (!platform_.shell.open(appDir.filePath(name)))
+  if (!platform_.shell.open(platform::joinPath(folders_.appDir, name)))
     platform_.dialogs.message(ApplicationTitle, QFileInfo(name).fileName());
 }
 

@@ -47,11 +47,10 @@ QString TForm1::BuildEncoderCommand(jobs::JobRow* row) {
 }
 
 void TForm1::startButtonClick() {
-  if (batchRunning_) {
+  if (batchState_ != BatchState::Idle) {
     return;
   }
-  batchRunning_ = true;
-  BatchClosing = false;
+  batchState_ = BatchState::Running;
   ProgressBar1->setTextVisible(true);
   for (skin::PictureButton* button : {delBtn, mUpBtn, mDownBtn, clearBtn}) {
     button->setEnabled(false);
@@ -60,14 +59,15 @@ void TForm1::startButtonClick() {
 
   // Rows added while the batch runs lie beyond this count.
   const int rows = listview->count();
-  for (int i = 0; i < rows && !BatchClosing; ++i) {
+  for (int i = 0; i < rows && batchState_ != BatchState::Closing; ++i) {
     jobs::JobRow* row = listview->row(i);
     if (row && row->status() != jobs::StatusDone) {
       RunJob(i, row);
     }
   }
-  batchRunning_ = false;
-  if (BatchClosing) {
+  const bool closing = batchState_ == BatchState::Closing;
+  batchState_ = BatchState::Idle;
+  if (closing) {
     return;  // the program is ending: no after-done action either
   }
 
@@ -81,14 +81,14 @@ void TForm1::startButtonClick() {
 }
 
 void TForm1::RunJob(int index, jobs::JobRow* row) {
-  JobDone = false;
+  batchState_ = BatchState::Converting;
   CurrentJobIndex = index;
   const QString command = BuildEncoderCommand(row);
   if (command.isEmpty()) {
     // No free output name fits the destination: never overwrite.
     row->setStatus(jobs::StatusFailed);
     row->setHint(NoFreeNameHint);
-    JobDone = true;
+    batchState_ = BatchState::Running;
     return;
   }
   row->setHint(QString());
@@ -99,7 +99,7 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
   if (tool == 0) {
     // Passed over silently, its status kept. Nothing runs, so nothing is
     // left to wait for or to confirm at the close button.
-    JobDone = true;
+    batchState_ = BatchState::Running;
     return;
   }
   Timer1->start();
@@ -113,12 +113,12 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
   row->setStatus(jobs::StatusStarted);
   logBtn->show();
 
-  WaitUntil([this] { return JobDone; }, WaitPauseMs);
-  if (!JobDone) {
-    BatchClosing = true;  // the application is quitting under the wait
+  WaitUntil([this] { return batchState_ != BatchState::Converting; }, WaitPauseMs);
+  if (batchState_ == BatchState::Converting) {
+    batchState_ = BatchState::Closing;  // the application is quitting under the wait
     return;
   }
-  if (!BatchClosing) {
+  if (batchState_ != BatchState::Closing) {
     AwaitToolExit(tool);
   }
   // Only now is nothing converting: a close or a shutdown asked while the
@@ -152,7 +152,11 @@ void TForm1::AwaitToolExit(platform::ProcessId tool) {
   platform::Processes& processes = platform().processes;
   QElapsedTimer waited;
   waited.start();
-  WaitUntil([&] { return BatchClosing || !processes.isRunning(tool) || waited.elapsed() > ToolExitGraceMs; }, 10);
+  WaitUntil(
+      [&] {
+        return batchState_ == BatchState::Closing || !processes.isRunning(tool) || waited.elapsed() > ToolExitGraceMs;
+      },
+      10);
   if (const QString rest = ReadPipeText(processes, toolChannels().ConvertOutputPipe.readEnd); !rest.isEmpty()) {
     AppendLog(rest);
     ScrollLogToEnd();
@@ -160,7 +164,7 @@ void TForm1::AwaitToolExit(platform::ProcessId tool) {
 }
 
 void TForm1::Timer1Timer() {
-  if (JobDone) {
+  if (batchState_ != BatchState::Converting) {
     return;
   }
   platform::Processes& processes = platform().processes;
@@ -200,15 +204,18 @@ void TForm1::EndJob() {
   Timer1->stop();
   EncoderProcess = 0;
   ProgressBar1->setValue(0);
-  JobDone = true;
+  if (batchState_ == BatchState::Converting) {
+    batchState_ = BatchState::Running;
+  }
   if (jobWait_) {
     jobWait_->quit();
   }
 }
 
 void TForm1::StopBatchForClose() {
-  BatchClosing = true;
-  JobDone = true;
+  if (batchState_ != BatchState::Idle) {
+    batchState_ = BatchState::Closing;
+  }
   if (jobWait_) {
     jobWait_->quit();
   }

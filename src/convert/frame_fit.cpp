@@ -83,23 +83,26 @@ void FitShape(int64_t w, int64_t h, int64_t a, int64_t b, bool evenTopPad, Frame
 
 }  // namespace
 
+QString FrameSizeText(const QString& videoSize, int32_t sourceWidth, int32_t sourceHeight) {
+  if (videoSize.contains(u'*') || videoSize.contains(u'x')) {
+    return videoSize;
+  }
+  return QString::number(sourceWidth) + u'x' + QString::number(sourceHeight);
+}
+
 FrameFit FitFrame(const QString& videoSize, int32_t sourceWidth, int32_t sourceHeight, int32_t zoomMode,
                   QString* videoSizeOut) {
   FrameFit fit;
-  qsizetype sep = videoSize.indexOf(u'*');
+  const QString size = FrameSizeText(videoSize, sourceWidth, sourceHeight);
+  if (videoSizeOut && size != videoSize) {
+    *videoSizeOut = size;
+  }
+  qsizetype sep = size.indexOf(u'*');
   if (sep < 0) {
-    sep = videoSize.indexOf(u'x');
+    sep = size.indexOf(u'x');
   }
-  if (sep >= 0) {
-    fit.widthText = videoSize.left(sep);
-    fit.heightText = videoSize.mid(sep + 1);
-  } else {
-    fit.widthText = QString::number(sourceWidth);
-    fit.heightText = QString::number(sourceHeight);
-    if (videoSizeOut) {
-      *videoSizeOut = fit.widthText + u'x' + fit.heightText;
-    }
-  }
+  fit.widthText = size.left(sep);
+  fit.heightText = size.mid(sep + 1);
 
   // The texts may reach the command line as they stand, where a blank would
   // split the size option into words: only bare digits make a size.

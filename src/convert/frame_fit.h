@@ -26,10 +26,15 @@ int64_t RoundHalfEven(int64_t num, int64_t den);
 // allowed, anything else gives nothing.
 std::optional<int64_t> ReadDecimal(const QString& text);
 
+// The frame size a job's VideoSize stands for: the text itself when it names
+// a size (it holds "*" or "x": "320*240", "320x240"), otherwise the source's
+// own size as "WxH".
+QString FrameSizeText(const QString& videoSize, int32_t sourceWidth, int32_t sourceHeight);
+
 // Size and pad options for the frame named by videoSize ("320*240",
 // "320x240"; anything else means the source's own size). When videoSize names
-// no size, *videoSizeOut receives the source size as "WxH"; otherwise it is
-// left alone.
+// no size, *videoSizeOut receives its FrameSizeText; otherwise it is left
+// alone.
 FrameFit FitFrame(const QString& videoSize, int32_t sourceWidth, int32_t sourceHeight, int32_t zoomMode,
                   QString* videoSizeOut);
 

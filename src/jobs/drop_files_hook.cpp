@@ -1,25 +1,21 @@
 #include "jobs/drop_files_hook.h"
 
-#include "app/main_window.h"
-#include "jobs/job_list.h"
-
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
-#include <QUrl>
+#include <QWidget>
 
 namespace kiru::jobs {
 
-DropFilesHook::DropFilesHook(TForm1* form) : QObject(form), form_(form) {}
-
-bool DropFilesHook::IsTarget(QObject* watched) const {
-  return watched == form_->listview || watched == form_->listview->viewport() || watched == form_->listPanel;
+DropFilesHook::DropFilesHook(QObject* owner, QList<QWidget*> targets, AddItems addItems)
+    : QObject(owner), targets_(std::move(targets)), addItems_(std::move(addItems)) {
+  for (QWidget* target : targets_) target->setAcceptDrops(true);
 }
 
 bool DropFilesHook::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
-  if (!IsTarget(watched)) return false;
+  if (!watched->isWidgetType() || !targets_.contains(static_cast<QWidget*>(watched))) return false;
   auto* drop = static_cast<QDropEvent*>(event);
   if (!drop->mimeData()->hasUrls()) return false;
   drop->setDropAction(Qt::CopyAction);
@@ -27,8 +23,7 @@ bool DropFilesHook::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::Drop) {
     // Probing takes a while per file: the file manager gets its answer
     // first, then the files are added one after another.
-    const QList<QUrl> items = drop->mimeData()->urls();
-    QTimer::singleShot(0, form_, [form = form_, items] { form->AddDroppedFiles(items); });
+    QTimer::singleShot(0, this, [this, items = drop->mimeData()->urls()] { addItems_(items); });
   }
   return true;
 }

@@ -2,27 +2,30 @@
 // it: an application-wide filter sees the drop before any widget does.
 #pragma once
 
+#include <QList>
 #include <QObject>
-#include <QStringList>
+#include <QUrl>
+#include <functional>
 
-namespace kiru {
+class QWidget;
 
-class TForm1;
-
-namespace jobs {
+namespace kiru::jobs {
 
 class DropFilesHook : public QObject {
  public:
-  explicit DropFilesHook(TForm1* form);
+  using AddItems = std::function<void(const QList<QUrl>& items)>;
+
+  // Drops of files on one of targets (which then accept drops) are taken as
+  // copies; their items go to addItems once the drop has been answered.
+  // owner ends the hook and any add still to come.
+  DropFilesHook(QObject* owner, QList<QWidget*> targets, AddItems addItems);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool IsTarget(QObject* watched) const;
-
-  TForm1* form_;
+  QList<QWidget*> targets_;
+  AddItems addItems_;
 };
 
-}  // namespace jobs
-}  // namespace kiru
+}  // namespace kiru::jobs

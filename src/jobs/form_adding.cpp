@@ -2,6 +2,7 @@
 // by the encoder tool, which decides whether a file becomes a job.
 #include "app/app_identity.h"
 #include "app/main_window.h"
+#include "convert/frame_fit.h"
 #include "jobs/drop_files_hook.h"
 #include "jobs/dropped_items.h"
 #include "jobs/job_list.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -37,9 +37,8 @@ QString AbsoluteSource(const QString& file) {
 
 void TForm1::setUpAdding() {
   connect(addButton, &QAbstractButton::clicked, this, &TForm1::addButtonClick);
-  for (QWidget* target : {static_cast<QWidget*>(listview), listview->viewport(), static_cast<QWidget*>(listPanel)})
-    target->setAcceptDrops(true);
-  qApp->installEventFilter(new jobs::DropFilesHook(this));
+  qApp->installEventFilter(new jobs::DropFilesHook(this, {listview, listview->viewport(), listPanel},
+                                                   [this](const QList<QUrl>& items) { AddDroppedFiles(items); }));
 }
 
 void TForm1::addButtonClick() {
@@ -48,8 +47,7 @@ void TForm1::addButtonClick() {
   const QStringList files = platform().dialogs.openFiles(QString(), QString(), QStringLiteral("All Files (*)"), true);
   AddWithProgress(files.size(), [&](qsizetype i) { AddSource(files.at(i), profileIni); });
   if (listview->count() == 0) listview->hide();
-  const QString scratch = jobs::ProbeScratchFile(folders().cacheDir);
-  if (QFile::exists(scratch)) QFile::remove(scratch);
+  platform().fileSystem.removeFile(jobs::ProbeScratchFile(folders().cacheDir));
 }
 
 void TForm1::AddDroppedFiles(const QList<QUrl>& items) {
@@ -117,8 +115,7 @@ void TForm1::AddSource(const QString& file, const QString& profileIni) {
   const QString profileName = profileBox->currentText();
   const QString ext = profiles::OutputExtOf(profileName);
   EnsureDestination();
-  const QString outputPath = output::MakeUniqueOutputPath(
-      fs, output::JoinOutputPath(DestinationFolder(), output::WithOutputExt(name, ext)), ext);
+  const QString outputPath = output::SourceDerivedOutputPath(fs, DestinationFolder(), name, ext);
 
   jobs::TStartRecord job;
   job.SourcePath = source;
@@ -129,9 +126,7 @@ void TForm1::AddSource(const QString& file, const QString& profileIni) {
   job.SourceHeight = probe.height;
   profiles::FillJobFromProfile(job, profileName, profileIni, profiles::LevelAt(VQualityBtn->currentIndex()),
                                profiles::LevelAt(AQualityBtn->currentIndex()));
-  const QString size = job.VideoSize;
-  if (!size.contains(u'x') && !size.contains(u'*'))
-    job.VideoSize = QStringLiteral("%1x%2").arg(probe.width).arg(probe.height);
+  job.VideoSize = convert::FrameSizeText(job.VideoSize, probe.width, probe.height);
   job.OutputPath = outputPath;
   job.ZoomMode = jobs::ZoomKeepOriginal;
   job.Volume = 100;

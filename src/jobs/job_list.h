@@ -16,10 +16,8 @@ class JobRow : public QTreeWidgetItem {
 
   TStartRecord record;
 
-  // The row's caption (the "Source" column) and its four sub-items.
+  // The row's caption (the "Source" column).
   QString caption() const { return text(ColSource); }
-  QString subItem(int index) const { return text(ColFileSize + index); }
-  void setSubItem(int index, const QString& value) { setText(ColFileSize + index, value); }
   QString status() const { return text(ColStatus); }
   void setStatus(const QString& status) { setText(ColStatus, status); }
   // The hint shown over the whole row (why a job failed); empty: none.

@@ -1,5 +1,7 @@
 #include "jobs/probe_run.h"
 
+#include "app/process_helpers.h"
+
 namespace kiru::jobs {
 namespace {
 
@@ -45,8 +47,7 @@ ProbeRun RunProbe(platform::Processes& processes, const QString& commandLine, co
     }
   }
   Drain(processes, outputReadEnd, bytes);
-  if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0) bytes.truncate(zero);
-  run.text = QString::fromUtf8(bytes);
+  run.text = ToolOutputText(std::move(bytes));
   return run;
 }
 

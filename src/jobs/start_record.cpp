@@ -2,8 +2,6 @@
 
 namespace kiru::jobs {
 
-QString StatusPercent(int percent) { return QString::number(percent) + QLatin1Char('%'); }
-
 QStringList JobColumnTitles() {
   return {QStringLiteral("Source"), QStringLiteral("File Size"), QStringLiteral("Duration"),
           QStringLiteral("Destination"), QStringLiteral("Status")};

@@ -46,8 +46,6 @@ inline const QString StatusReady = QStringLiteral("ready");
 inline const QString StatusStarted = QStringLiteral("0%");
 inline const QString StatusDone = QStringLiteral("100%");
 inline const QString StatusFailed = QStringLiteral(" -  -  -  ");
-// Progress as a whole percentage, "37%".
-QString StatusPercent(int percent);
 
 // Columns of the job list; sub-items 0 to 3 are columns 1 to 4.
 enum JobColumn : int { ColSource = 0, ColFileSize = 1, ColDuration = 2, ColDestination = 3, ColStatus = 4 };

@@ -1,8 +1,6 @@
 #include "output/destination_history.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -19,22 +17,16 @@ void DestinationHistory::Add(const QString& folder) {
   entries_.insert(at, folder);
 }
 
-bool DestinationHistory::LoadFrom(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return !f.exists();
+void DestinationHistory::AddLines(const QByteArray& fileContent) {
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
   // An empty line names no folder, so it never becomes an entry.
-  for (const QString& line : QString::fromUtf8(f.readAll()).split(lineEnd, Qt::SkipEmptyParts)) Add(line);
-  return true;
+  for (const QString& line : QString::fromUtf8(fileContent).split(lineEnd, Qt::SkipEmptyParts)) Add(line);
 }
 
-bool DestinationHistory::SaveTo(const QString& file) const {
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+QByteArray DestinationHistory::FileContent() const {
   QByteArray bytes;
   for (const QString& entry : entries_) bytes += entry.toUtf8() + "\r\n";
-  if (out.write(bytes) != bytes.size()) return false;
-  return out.commit();
+  return bytes;
 }
 
 QString DestinationHistory::CompletionFor(const QString& prefix) const {

@@ -3,6 +3,7 @@
 // folder per CR LF line.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,11 +16,11 @@ class DestinationHistory {
   const QStringList& Entries() const { return entries_; }
   void Clear() { entries_.clear(); }
 
-  // Adds every line of the file (CR, LF or CR LF end a line; empty lines are skipped); a missing or
-  // unreadable file adds nothing. False when the file exists but can't be read.
-  bool LoadFrom(const QString& file);
-  // Replaces the file's content with the entries; false when it can't.
-  bool SaveTo(const QString& file) const;
+  // Adds every line of a history file's content (CR, LF or CR LF end a
+  // line; empty lines are skipped).
+  void AddLines(const QByteArray& fileContent);
+  // The history file's content: the entries, each ended by CR LF.
+  QByteArray FileContent() const;
 
   // The first entry that begins with prefix and is longer than it (both
   // compared without case); empty for an empty prefix or no such entry.

@@ -9,7 +9,6 @@
 #include "profiles/profile_library.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 
 namespace kiru {
@@ -38,14 +37,18 @@ QPoint TForm1::NoticePosition() const { return frameGeometry().topLeft() + QPoin
 void TForm1::LoadDestinationHistory() {
   pathdir->setText(output::DefaultDestination(folders().homeDir));
   DestinationHistory.Clear();
-  if (!QFile::exists(folders().destinationIni)) DestinationHistory.SaveTo(folders().destinationIni);  // created empty
+  platform::FileSystem& fs = platform().fileSystem;
+  const QString& file = folders().destinationIni;
+  if (!fs.fileExists(file) && !fs.folderExists(file)) fs.writeFile(file, {});  // created empty
+  const std::optional<QByteArray> content = fs.readFile(file);
+  if (content) DestinationHistory.AddLines(*content);
   // A history we could not read is the user's still: never overwrite it.
-  KeepDestinationFile = !DestinationHistory.LoadFrom(folders().destinationIni);
+  KeepDestinationFile = !content && (fs.fileExists(file) || fs.folderExists(file));
   DestinationHistory.Add(pathdir->text());
 }
 
 void TForm1::SaveDestinationHistory() {
-  if (!KeepDestinationFile) DestinationHistory.SaveTo(folders().destinationIni);
+  if (!KeepDestinationFile) platform().fileSystem.writeFile(folders().destinationIni, DestinationHistory.FileContent());
   DestinationHistory.Clear();
 }
 

@@ -80,6 +80,11 @@ QString MakeUniqueOutputPath(platform::FileSystem& fs, const QString& path, cons
   return candidate;
 }
 
+QString SourceDerivedOutputPath(platform::FileSystem& fs, const QString& folder, const QString& sourceName,
+                                const QString& ext) {
+  return MakeUniqueOutputPath(fs, JoinOutputPath(folder, WithOutputExt(sourceName, ext)), ext);
+}
+
 QString ResolveDestination(const QString& text, const QString& home, const QString& userDir) {
   if (text == u'~' || text == QStringLiteral("~/")) return home;
   if (text.startsWith(QStringLiteral("~/"))) return JoinOutputPath(home, text.mid(2));

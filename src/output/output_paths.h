@@ -43,6 +43,11 @@ QString FitOutputPath(const QString& path);
 // result is fitted to OutputPathCapacity.
 QString MakeUniqueOutputPath(platform::FileSystem& fs, const QString& path, const QString& ext);
 
+// The output path a source is given: its name with ext (see WithOutputExt)
+// in folder, taken names avoided (see MakeUniqueOutputPath).
+QString SourceDerivedOutputPath(platform::FileSystem& fs, const QString& folder, const QString& sourceName,
+                                const QString& ext);
+
 // The absolute folder a destination text stands for: "~" and "~/..." are
 // under home, other texts without a leading "/" under userDir.
 QString ResolveDestination(const QString& text, const QString& home, const QString& userDir);

@@ -44,11 +44,6 @@ class Dialogs {
     return ask(caption, text, DialogIcon::Question, buttons, topLeft);
   }
 
-  // Plain box (one OK) whose top left corner is at topLeft.
-  void messageAt(const QString& caption, const QString& text, QPoint topLeft, DialogIcon icon = DialogIcon::None) {
-    ask(caption, text, icon, DialogButton::Ok, topLeft);
-  }
-
   // Folder browser; the chosen folder, or an empty text when cancelled.
   virtual QString browseFolder(const QString& title, const QString& startFolder) = 0;
 

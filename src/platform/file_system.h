@@ -1,9 +1,11 @@
 // The file-system and user-account questions the forms ask.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace kiru::platform {
 
@@ -38,6 +40,14 @@ class FileSystem {
 
   // Size in bytes, -1 when there is no such file.
   virtual std::int64_t fileSize(const QString& path) = 0;
+
+  // The whole content of a file; nothing when it is missing or can't be read.
+  virtual std::optional<QByteArray> readFile(const QString& path) = 0;
+  // Replaces the file's content with bytes as one step: a failed write leaves
+  // the old content whole. False when it can't be written.
+  virtual bool writeFile(const QString& path, const QByteArray& bytes) = 0;
+  // Deletes a file (never a folder). True when it was there and is gone.
+  virtual bool removeFile(const QString& path) = 0;
 
   // Moves a file to the desktop's trash (freedesktop.org), where the user can
   // get it back. False, with the file left in place, when there is no trash

@@ -44,17 +44,6 @@ void setWindowClass(QWidget& window, const QString& windowClass) {
   XFlush(display);
 }
 
-QString windowClassOf(QWidget& window) {
-  Display* display = qtDisplay();
-  if (!display) return {};
-  XClassHint hint{nullptr, nullptr};
-  if (!XGetClassHint(display, static_cast<Window>(window.winId()), &hint)) return {};
-  const QString cls = QString::fromUtf8(hint.res_class);
-  XFree(hint.res_name);
-  XFree(hint.res_class);
-  return cls;
-}
-
 void restoreAndRaise(QWidget& window) {
   Display* display = qtDisplay();
   const Window id = display ? static_cast<Window>(window.winId()) : 0;

@@ -17,9 +17,6 @@ namespace kiru::platform {
 // window if needed; do it before the window is first shown.
 void setWindowClass(QWidget& window, const QString& windowClass);
 
-// The window class of a shown or created top-level window, as others see it.
-QString windowClassOf(QWidget& window);
-
 // Restores a minimised window, lifts it above the others and gives it the
 // focus.
 void restoreAndRaise(QWidget& window);

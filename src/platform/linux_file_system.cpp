@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QSaveFile>
 #include <vector>
 
 namespace kiru::platform {
@@ -103,6 +104,21 @@ std::int64_t LinuxFileSystem::fileSize(const QString& path) {
   struct stat st {};
   if (!statPath(path, st) || S_ISDIR(st.st_mode)) return -1;
   return st.st_size;
+}
+
+std::optional<QByteArray> LinuxFileSystem::readFile(const QString& path) {
+  QFile file(path);
+  if (!fileExists(path) || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+bool LinuxFileSystem::writeFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool LinuxFileSystem::removeFile(const QString& path) {
+  return fileExists(path) && ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
 bool LinuxFileSystem::moveToTrash(const QString& path) { return QFile::moveToTrash(path); }

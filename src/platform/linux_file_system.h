@@ -18,6 +18,9 @@ class LinuxFileSystem final : public FileSystem {
   QString executablePath() override;
   QStringList listFiles(const QString& folder, const QString& wildcard) override;
   std::int64_t fileSize(const QString& path) override;
+  std::optional<QByteArray> readFile(const QString& path) override;
+  bool writeFile(const QString& path, const QByteArray& bytes) override;
+  bool removeFile(const QString& path) override;
   bool moveToTrash(const QString& path) override;
 };
 

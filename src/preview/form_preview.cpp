@@ -101,6 +101,8 @@ void TForm1::ClearPreview() {
   }
 }
 
+bool TForm1::previewClockRuns() const { return PreviewTimer->isActive(); }
+
 void TForm1::previewBtnClick() {
   if (PlayerWnd) {
     PreviewTimer->start();

@@ -63,9 +63,7 @@ void TForm1::profileBoxSelect(int index) {
 
 void TForm1::GiveSourceDerivedOutput(jobs::JobRow* row) {
   const QString ext = row->record.OutputExt;
-  const QString path = output::MakeUniqueOutputPath(
-      platform().fileSystem, output::JoinOutputPath(DestinationFolder(), output::WithOutputExt(row->caption(), ext)),
-      ext);
+  const QString path = output::SourceDerivedOutputPath(platform().fileSystem, DestinationFolder(), row->caption(), ext);
   row->setText(jobs::ColDestination, output::FileNamePart(path));
   row->record.OutputPath = path;
 }

@@ -45,6 +45,24 @@ bool FakeFileSystem::moveToTrash(const QString& path) {
   return true;
 }
 
+std::optional<QByteArray> FakeFileSystem::readFile(const QString& path) {
+  if (!files.count(path) || unreadable.contains(path)) return std::nullopt;
+  auto it = contents.find(path);
+  return it == contents.end() ? QByteArray() : it->second;
+}
+
+bool FakeFileSystem::writeFile(const QString& path, const QByteArray& bytes) {
+  if (folders.contains(path) || refuseWrite.contains(path) || !folders.contains(platform::folderOf(path))) return false;
+  files[path] = bytes.size();
+  contents[path] = bytes;
+  return true;
+}
+
+bool FakeFileSystem::removeFile(const QString& path) {
+  contents.erase(path);
+  return files.erase(path) > 0;
+}
+
 void FakeFileSystem::addFolderTree(const QString& path) {
   for (QString p = path; !p.isEmpty() && !folders.contains(p); p = platform::folderOf(p)) {
     folders.insert(p);
@@ -55,6 +73,11 @@ void FakeFileSystem::addFolderTree(const QString& path) {
 void FakeFileSystem::addFile(const QString& path, std::int64_t size) {
   addFolderTree(platform::folderOf(path));
   files[path] = size;
+}
+
+void FakeFileSystem::addFileHolding(const QString& path, const QByteArray& bytes) {
+  addFile(path, std::int64_t(bytes.size()));
+  contents[path] = bytes;
 }
 
 }  // namespace kiru::fakes

@@ -24,18 +24,29 @@ class FakeFileSystem : public platform::FileSystem {
   std::int64_t fileSize(const QString& path) override;
   // Takes the file out of `files` into `trash`, unless trashRefuses.
   bool moveToTrash(const QString& path) override;
+  // A listed file's `contents` (empty unless set), unless it is unreadable.
+  std::optional<QByteArray> readFile(const QString& path) override;
+  // Lists the file with its new contents when its folder exists and it is
+  // neither a folder nor in refuseWrite.
+  bool writeFile(const QString& path, const QByteArray& bytes) override;
+  bool removeFile(const QString& path) override;
 
   // Adds a folder and every folder above it.
   void addFolderTree(const QString& path);
   // Adds a file of the given size (its folders too).
   void addFile(const QString& path, std::int64_t size = 0);
+  // Adds a file with these contents (its folders too).
+  void addFileHolding(const QString& path, const QByteArray& bytes);
 
   QSet<QString> folders;
-  std::map<QString, std::int64_t> files;  // path -> size; listed in path order
-  QSet<QString> refuseCreate;             // createFolder fails for these
-  QStringList created;                    // folders made, in order
-  QStringList trash;                      // files moved to the trash, in order
-  bool trashRefuses = false;              // as on a file system without a trash
+  std::map<QString, std::int64_t> files;   // path -> size; listed in path order
+  std::map<QString, QByteArray> contents;  // what a listed file holds, when a test cares
+  QSet<QString> unreadable;                // readFile fails for these
+  QSet<QString> refuseWrite;               // writeFile fails for these
+  QSet<QString> refuseCreate;              // createFolder fails for these
+  QStringList created;                     // folders made, in order
+  QStringList trash;                       // files moved to the trash, in order
+  bool trashRefuses = false;               // as on a file system without a trash
   QString current = QStringLiteral("/");
   QString home = QStringLiteral("/home/bob");
   QString user = QStringLiteral("bob");

@@ -27,7 +27,7 @@ struct FormFixture {
     folders.profileDir = folders.userDir + QStringLiteral("/profile");
     folders.configIni = QStringLiteral(KIRU_SOURCE_DIR "/data/Config/config.ini");
     folders.userProfileIni = dir.filePath(QStringLiteral("userprofile.ini"));
-    folders.destinationIni = dir.filePath(QStringLiteral("destination.ini"));
+    folders.destinationIni = folders.profileDir + QStringLiteral("/destination.ini");
     folders.cacheDir = dir.filePath(QStringLiteral("cache"));
     QDir().mkpath(folders.cacheDir);
     fake.fileSystem.home = folders.homeDir;

@@ -78,10 +78,11 @@ SimpleLevel mpeg4SimpleLevel(double macroblocksPerSecond, int64_t bitRate) {
 // Below this many bits per macroblock the coarsest quantiser can still cost
 // more than the rate allows (grainy or busy pictures at 256 kbps and
 // 640x480 or more), and the average ran far over the asked rate. Trellis
-// quantisation with a rate-control lambda allowed past that quantiser's drops
-// the coefficients that are not worth their bits instead. Above it the
-// quantiser's range suffices, and trellis would cost much encoding time.
-constexpr double TrellisBitsPerMacroblock = 64;
+// quantisation, with the rate control allowed a lambda beyond the coarsest
+// quantiser's, drops the coefficients that are not worth their bits instead.
+// Above it the quantiser's range suffices, and trellis would double the
+// encoder's time for nothing.
+constexpr double TrellisBitsPerMacroblock = 40;
 
 // Sets an MPEG-4 encoder to a bit rate that a Simple Profile player keeps up with.
 void setMpeg4RateControl(AVCodecContext* e, double macroblocksPerSecond) {

@@ -46,7 +46,4 @@ TEST(ShortText, NeverSplitsACharacterOfTwoUnits) {
 TEST(StatusWords, AreTheListsExactTexts) {
   EXPECT_EQ(kiru::jobs::StatusFailed, QStringLiteral(" -  -  -  "));
   EXPECT_EQ(kiru::jobs::StatusFailed.size(), 10);
-  EXPECT_EQ(kiru::jobs::StatusPercent(37), QStringLiteral("37%"));
-  EXPECT_EQ(kiru::jobs::StatusPercent(0), kiru::jobs::StatusStarted);
-  EXPECT_EQ(kiru::jobs::StatusPercent(100), kiru::jobs::StatusDone);
 }

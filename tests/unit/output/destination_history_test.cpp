@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 using kiru::output::DestinationHistory;
 
 namespace {
@@ -15,24 +12,13 @@ TEST(DestinationHistory, SortedWithoutCaseAndNoCaseDuplicates) {
   EXPECT_EQ(h.Entries(), QStringList({"/home/ann/KIRU", "/SRV/A", "/srv/b"}));
 }
 
-TEST(DestinationHistory, LoadsAnyLineEndAndSavesCrLf) {
-  QTemporaryDir dir;
-  const QString file = dir.filePath("destination.ini");
-  {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("/C/A\r\n/c/a\n/Videos\r/Ünï\r\n\r\n");
-  }
+TEST(DestinationHistory, ReadsAnyLineEndAndWritesCrLf) {
   DestinationHistory h;
-  EXPECT_TRUE(h.LoadFrom(file));
-  EXPECT_TRUE(h.LoadFrom(dir.filePath("missing.ini")));  // nothing to keep
-  EXPECT_FALSE(h.LoadFrom(dir.path()));                  // there but unreadable: the caller keeps it
+  h.AddLines("/C/A\r\n/c/a\n/Videos\r/Ünï\r\n\r\n");
   EXPECT_EQ(h.Entries(), QStringList({"/C/A", "/Videos", "/Ünï"}));
-  ASSERT_TRUE(h.SaveTo(file));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), QString("/C/A\r\n/Videos\r\n/Ünï\r\n").toUtf8());
-  EXPECT_FALSE(h.SaveTo(dir.filePath("no/folder/destination.ini")));
+  EXPECT_EQ(h.FileContent(), QString("/C/A\r\n/Videos\r\n/Ünï\r\n").toUtf8());
+  h.Clear();
+  EXPECT_EQ(h.FileContent(), QByteArray());
 }
 
 TEST(DestinationHistory, Completion) {

@@ -40,6 +40,7 @@ TEST(OutputPaths, UniqueNamesStepOverEveryTakenEntry) {
   EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4"), d + "/clip(new).mp4");
   Touch(d + "/clip(new).mp4");
   EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4"), d + "/clip(new)(new).mp4");
+  EXPECT_EQ(SourceDerivedOutputPath(fs, d + "/", "clip.avi", ".mp4"), d + "/clip(new)(new).mp4");
 
   Touch(d + "/my.mp4.mp4");
   EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/my.mp4.mp4", ".mp4"), d + "/my.mp4(new).mp4");

@@ -46,6 +46,25 @@ TEST(LinuxFileSystem, ListsMatchingFilesOnly) {
   EXPECT_TRUE(fs.listFiles(dir.filePath("missing"), "*").isEmpty());
 }
 
+TEST(LinuxFileSystem, ReadsWritesAndRemovesWholeFiles) {
+  QTemporaryDir dir;
+  LinuxFileSystem fs;
+  const QString file = dir.filePath("destination.ini");
+  EXPECT_EQ(fs.readFile(file), std::nullopt);  // missing
+  EXPECT_TRUE(fs.writeFile(file, "a\r\nb\r\n"));
+  EXPECT_EQ(fs.readFile(file), QByteArray("a\r\nb\r\n"));
+  EXPECT_TRUE(fs.writeFile(file, QByteArray()));
+  EXPECT_EQ(fs.readFile(file), QByteArray());
+  EXPECT_EQ(fs.readFile(dir.path()), std::nullopt);  // a folder is no file
+  EXPECT_FALSE(fs.writeFile(dir.path(), "a"));
+  EXPECT_FALSE(fs.writeFile(dir.filePath("no/folder/destination.ini"), "a"));
+  EXPECT_FALSE(fs.removeFile(dir.path()));  // never a folder
+  EXPECT_TRUE(fs.folderExists(dir.path()));
+  EXPECT_TRUE(fs.removeFile(file));
+  EXPECT_FALSE(fs.fileExists(file));
+  EXPECT_FALSE(fs.removeFile(file));
+}
+
 TEST(LinuxFileSystem, CurrentFolderAndOwnPlaces) {
   QTemporaryDir dir;
   LinuxFileSystem fs;

@@ -3,7 +3,6 @@
 // before the tools end, the history on every way out, the drag that follows
 // the mouse where no window manager moves the window, and the guards' answers.
 #include <QComboBox>
-#include <QFile>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -69,9 +68,9 @@ class FrameTest : public QObject {
     });
   }
   QStringList SavedHistory() {
-    QFile file(fx_->folders.destinationIni);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const std::optional<QByteArray> content = Fake().fileSystem.readFile(fx_->folders.destinationIni);
+    if (!content) return {};
+    return QString::fromUtf8(*content).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   }
 
  private slots:
@@ -138,8 +137,18 @@ class FrameTest : public QObject {
     kiru::platform::Platform withWindows{bundle.dialogs,   bundle.shell,          bundle.fileSystem,
                                          bundle.processes, bundle.singleInstance, bundle.power,
                                          windows};
+    windows.window = 0x4200007;
     kiru::TForm1 form(withWindows, fx_->folders);
-    form.PlayerWnd = 0x4200007;
+    form.listview->addRow({"clip.avi", "1 MB", "00:01:30", "clip.mp4", kiru::jobs::StatusReady},
+                          kiru::fakes::SampleJob("/in/clip.avi", "/out/clip.mp4"));
+    form.startButton->setEnabled(true);  // as an added job leaves it: nothing converts
+    form.listview->row(0)->setSelected(true);
+    form.previewBtnClick();
+    QCOMPARE(form.playerWindow(), kiru::platform::ForeignWindowId(0x4200007));
+    // Starting the player ended older players by name; only the close counts.
+    Fake().processes.killedNames.clear();
+    windows.keys.clear();
+    windows.killsBeforeKey.clear();
     form.closeBtnClick();
     QCOMPARE(windows.keys.size(), size_t(1));
     QCOMPARE(windows.keys.at(0).window, kiru::platform::ForeignWindowId(0x4200007));

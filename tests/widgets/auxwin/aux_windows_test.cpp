@@ -2,7 +2,6 @@
 // handlers with the recording platform.
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/main_window.h"
@@ -12,11 +11,16 @@
 
 using namespace kiru;
 
+namespace {
+
+const QString AppDir = QStringLiteral("/opt/kiru");
+
+}  // namespace
+
 class AuxWindowsTest : public QObject {
   Q_OBJECT
 
   fakes::FakePlatform fake_;
-  QTemporaryDir appDir_;
   std::unique_ptr<TForm1> form_;
 
  private slots:
@@ -24,14 +28,14 @@ class AuxWindowsTest : public QObject {
     fake_.dialogs.calls.clear();
     fake_.shell.opened.clear();
     fake_.shell.succeed = true;
+    fake_.fileSystem.addFolderTree(AppDir);
     WorkingFolders folders;
-    folders.appDir = appDir_.path();
+    folders.appDir = AppDir;
     form_ = std::make_unique<TForm1>(fake_.bundle, folders);
   }
   void cleanup() {
     form_.reset();
-    for (const QString& f : QDir(appDir_.path()).entryList(QDir::Files)) QFile::remove(appDir_.filePath(f));
-    QDir(appDir_.filePath(QStringLiteral("help"))).removeRecursively();
+    fake_.fileSystem.files.clear();
   }
 
   void logWindowAsCreated() {
@@ -98,9 +102,7 @@ class AuxWindowsTest : public QObject {
   }
 
   void helpWithoutAFileSaysSo() {
-    QFile other(appDir_.filePath(QStringLiteral("readme.txt")));
-    QVERIFY(other.open(QIODevice::WriteOnly));
-    other.close();
+    fake_.fileSystem.addFile(AppDir + QStringLiteral("/readme.txt"));
     form_->helpBtnClick();
     QCOMPARE(fake_.dialogs.calls.size(), size_t(1));
     QCOMPARE(fake_.dialogs.last().caption, QString());
@@ -109,14 +111,11 @@ class AuxWindowsTest : public QObject {
   }
 
   void helpOpensOneHelpFile() {
-    for (const char* name : {"guide.chm", "MANUAL.CHM"}) {
-      QFile f(appDir_.filePath(QString::fromLatin1(name)));
-      QVERIFY(f.open(QIODevice::WriteOnly));
-    }
+    for (const char* name : {"/guide.chm", "/MANUAL.CHM"}) fake_.fileSystem.addFile(AppDir + QString::fromLatin1(name));
     form_->helpBtnClick();
     QCOMPARE(fake_.shell.opened.size(), 1);
     const QFileInfo opened(fake_.shell.opened.first());
-    QCOMPARE(opened.absolutePath(), QDir(appDir_.path()).absolutePath());
+    QCOMPARE(opened.path(), AppDir);
     QVERIFY(opened.fileName() == QStringLiteral("guide.chm") || opened.fileName() == QStringLiteral("MANUAL.CHM"));
     QVERIFY(fake_.dialogs.calls.empty());
 
@@ -130,21 +129,22 @@ class AuxWindowsTest : public QObject {
   // Without a compiled help file the guide that ships beside the program
   // opens; a compiled help file, when there is one, still comes first.
   void helpOpensTheUserGuideWhenThereIsNoHelpFile() {
-    QVERIFY(QDir(appDir_.path()).mkpath(QStringLiteral("help")));
-    QFile guide(appDir_.filePath(QStringLiteral("help/index.html")));
-    QVERIFY(guide.open(QIODevice::WriteOnly));
-    guide.close();
+    fake_.fileSystem.addFolderTree(AppDir + QStringLiteral("/help/index.html"));  // a folder is no guide
     form_->helpBtnClick();
-    QCOMPARE(fake_.shell.opened, QStringList{appDir_.filePath(QStringLiteral("help/index.html"))});
+    QCOMPARE(fake_.dialogs.last().text, QStringLiteral(" Help file is constructing !"));
+    fake_.dialogs.calls.clear();
+    fake_.fileSystem.folders.remove(AppDir + QStringLiteral("/help/index.html"));
+
+    fake_.fileSystem.addFile(AppDir + QStringLiteral("/help/index.html"));
+    form_->helpBtnClick();
+    QCOMPARE(fake_.shell.opened, QStringList{AppDir + QStringLiteral("/help/index.html")});
     QVERIFY(fake_.dialogs.calls.empty());
 
     fake_.shell.succeed = false;
     form_->helpBtnClick();
     QCOMPARE(fake_.dialogs.last().text, QStringLiteral("index.html"));
 
-    QFile chm(appDir_.filePath(QStringLiteral("guide.chm")));
-    QVERIFY(chm.open(QIODevice::WriteOnly));
-    chm.close();
+    fake_.fileSystem.addFile(AppDir + QStringLiteral("/guide.chm"));
     fake_.shell.succeed = true;
     form_->helpBtnClick();
     QCOMPARE(QFileInfo(fake_.shell.opened.last()).fileName(), QStringLiteral("guide.chm"));

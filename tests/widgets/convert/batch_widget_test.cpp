@@ -102,7 +102,7 @@ class BatchTest : public QObject {
     QCOMPARE(form_->ProgressBar1->value(), 0);
     QVERIFY(form_->startButton->isEnabled());
     QVERIFY(!form_->Timer1->isActive());
-    QVERIFY(form_->JobDone);
+    QCOMPARE(form_->batchState(), kiru::TForm1::BatchState::Idle);
     // The tool's output went to the log, and the launch record is the
     // conversion's.
     for (const auto& start : fake_->processes.starts) {
@@ -180,7 +180,7 @@ class BatchTest : public QObject {
       for (auto* b : {form_->delBtn, form_->mUpBtn, form_->mDownBtn, form_->clearBtn}) {
         QVERIFY(!b->isEnabled());
       }
-      QVERIFY(!form_->JobDone);
+      QCOMPARE(form_->batchState(), kiru::TForm1::BatchState::Converting);
     });
     fake_->processes.script(Tool("a", {"time=1.00 bitrate=1k\r", "global\n"}));
     form_->startButtonClick();
@@ -226,7 +226,7 @@ class BatchTest : public QObject {
     form_->startButtonClick();
     QCOMPARE(Status(0), "ready");
     QCOMPARE(Status(1), "100%");
-    QVERIFY(form_->JobDone);
+    QCOMPARE(form_->batchState(), kiru::TForm1::BatchState::Idle);
   }
 
   void takenOutputNameGivesWay() {

@@ -214,11 +214,7 @@ class AddingTest : public QObject {
 
   void droppedFilesAddInDropOrderAndKeepScratch() {
     const QString scratch = f_->folders.cacheDir + QStringLiteral("/inadd.wmv");
-    auto touchScratch = [&] {
-      QFile file(scratch);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    };
-    touchScratch();
+    f_->fake.fileSystem.addFile(scratch);
     probe(QStringLiteral("b.avi"), ClipProbe);
     probe(QStringLiteral("a.avi"), ClipProbe);
     probe(QStringLiteral("Folder"), QByteArray("Duration: 00:00:01\nno such file\n"));
@@ -243,7 +239,7 @@ class AddingTest : public QObject {
     // What is not a file here is refused in its place, not skipped silently.
     QCOMPARE(f_->fake.dialogs.texts(),
              QStringList({RejectText(QStringLiteral("https://x.org/c.avi")), RejectText(QStringLiteral("/v/Folder"))}));
-    QVERIFY(QFile::exists(scratch));
+    QVERIFY(f_->fake.fileSystem.fileExists(scratch));
 
     // Dropped on the list itself, then the Add button clears the scratch file.
     probe(QStringLiteral("c.avi"), ClipProbe);
@@ -254,7 +250,7 @@ class AddingTest : public QObject {
     QCoreApplication::sendEvent(f_->form->listview->viewport(), &onList);
     QTRY_COMPARE(f_->form->listview->count(), 3);
     f_->form->addButtonClick();
-    QVERIFY(!QFile::exists(scratch));
+    QVERIFY(!f_->fake.fileSystem.fileExists(scratch));
   }
 
   void remoteItemsTheDesktopMountedAreAddedAndProgressShows() {

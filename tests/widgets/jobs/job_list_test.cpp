@@ -45,7 +45,7 @@ class JobListTest : public QObject {
       QCOMPARE(row->textAlignment(c) & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
     // "Source" fits its content.
     QVERIFY(list.columnWidth(jobs::ColSource) >= list.fontMetrics().horizontalAdvance(row->caption()));
-    QCOMPARE(row->subItem(2), row->caption() + QStringLiteral(".mp4"));
+    QCOMPARE(row->text(jobs::ColDestination), row->caption() + QStringLiteral(".mp4"));
     QCOMPARE(row->status(), jobs::StatusReady);
   }
 

@@ -81,7 +81,7 @@ void ListEditingTest::editorCoversTheDestinationCell() {
   openEditor(row);
   const QRect cell = list->visualItemRect(row);
   const int left = list->header()->sectionViewportPosition(jobs::ColDestination);
-  QCOMPARE(form().EditedRow, row);
+  QCOMPARE(form().editedRow(), row);
   QVERIFY(form().listEdit->isVisibleTo(&form()));
   QCOMPARE(form().listEdit->parentWidget(), list->viewport());
   QCOMPARE(form().listEdit->geometry(),
@@ -239,7 +239,7 @@ void ListEditingTest::openEditorOfARemovedRowCommitsNothing() {
   form().listEdit->setText(QStringLiteral("taken"));
   row->setSelected(true);
   form().delBtnClick();
-  QCOMPARE(form().EditedRow, nullptr);
+  QCOMPARE(form().editedRow(), nullptr);
   QVERIFY(!form().listEdit->isVisibleTo(&form()));
   form().listEditExit();  // a late loss of focus finds nothing to commit
   QVERIFY(fake().dialogs.calls.empty());
@@ -248,7 +248,7 @@ void ListEditingTest::openEditorOfARemovedRowCommitsNothing() {
   openEditor(form().listview->row(0));
   form().clearBtnClick();
   form().listEditExit();
-  QCOMPARE(form().EditedRow, nullptr);
+  QCOMPARE(form().editedRow(), nullptr);
   QVERIFY(fake().dialogs.calls.empty());
 }
 
@@ -269,7 +269,7 @@ void ListEditingTest::rowPressLoadsTheJobIntoTheSelectors() {
   QCOMPARE(form().AQualityBtn->currentText(), QStringLiteral("Low"));
   QCOMPARE(profileChosen.count(), 0);
   QCOMPARE(form().pathdir->text(), QStringLiteral("/home/bob/Videos/"));
-  QCOMPARE(form().SnapshotDir, QStringLiteral("/home/bob/Videos/"));
+  QCOMPARE(form().snapshotDir(), QStringLiteral("/home/bob/Videos/"));
   QCOMPARE(form().videoNamelabel->text(), QStringLiteral("clip2.avi"));
   QCOMPARE(form().TrackBar1->maximum(), 60);
   QCOMPARE(form().TrackBar1->value(), 0);
@@ -283,7 +283,7 @@ void ListEditingTest::pressBelowTheRowsHidesTheEditor() {
   openEditor(form().listview->row(0));
   const int below = form().listview->visualItemRect(form().listview->row(2)).bottom() + 30;
   form().listviewMouseDown(10, below);
-  QCOMPARE(form().EditedRow, nullptr);
+  QCOMPARE(form().editedRow(), nullptr);
   QVERIFY(!form().listEdit->isVisibleTo(&form()));
   QCOMPARE(form().videoNamelabel->text(), QStringLiteral("Preview the source file"));
 }

@@ -1,6 +1,5 @@
 // The destination field: start-up and history file, Enter, completion,
 // leaving the field, Browse and Open, with boxes read from the fake platform.
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -15,11 +14,6 @@ namespace {
 
 const QString NotValid = QStringLiteral("Destination folder is not valid.\r\n\r\nPlease input another folder.");
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
 
 class DestinationTest : public QObject {
@@ -28,6 +22,7 @@ class DestinationTest : public QObject {
   std::unique_ptr<testing::FormFixture> f_;
 
   QLineEdit* field() const { return f_->form->pathdir; }
+  std::optional<QByteArray> historyFile() { return f_->fake.fileSystem.readFile(f_->folders.destinationIni); }
   // A click into the field remembers the text that bad input falls back to.
   void clickField() { QTest::mouseClick(field(), Qt::LeftButton); }
   void typeEnter(const QString& text) {
@@ -47,16 +42,13 @@ class DestinationTest : public QObject {
   void startUpAndShutDownKeepTheHistoryFile() {
     QCOMPARE(field()->text(), QStringLiteral("/home/bob/KIRU"));
     QCOMPARE(f_->form->DestinationHistory.Entries(), QStringList({"/home/bob/KIRU"}));
-    QCOMPARE(ReadAll(f_->folders.destinationIni), QByteArray());  // created empty
+    QCOMPARE(historyFile(), std::optional<QByteArray>(QByteArray()));  // created empty
 
     f_->form->DestinationHistory.Add(QStringLiteral("/srv/Out"));
     f_->form.reset();
-    QCOMPARE(ReadAll(f_->folders.destinationIni), QByteArray("/home/bob/KIRU\r\n/srv/Out\r\n"));
+    QCOMPARE(historyFile(), std::optional<QByteArray>("/home/bob/KIRU\r\n/srv/Out\r\n"));
 
-    QFile file(f_->folders.destinationIni);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("/C/A\n/c/a\r\n");
-    file.close();
+    f_->fake.fileSystem.addFileHolding(f_->folders.destinationIni, "/C/A\n/c/a\r\n");
     f_->make();
     QCOMPARE(f_->form->DestinationHistory.Entries(), QStringList({"/C/A", "/home/bob/KIRU"}));
   }

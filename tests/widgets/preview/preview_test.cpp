@@ -76,8 +76,8 @@ void PreviewTest::verifyState(State state) {
   TForm1& w = form();
   const bool playing = state == State::Playing;
   const bool known = state == State::Playing || state == State::Paused;
-  QCOMPARE(w.PlayerWnd != 0, known);
-  QCOMPARE(w.PreviewTimer->isActive(), playing);
+  QCOMPARE(w.playerWindow() != 0, known);
+  QCOMPARE(w.previewClockRuns(), playing);
   QCOMPARE(w.previewBtn->isVisibleTo(&w), !playing);
   QCOMPARE(w.previewBtn->isEnabled(), state == State::Loaded || state == State::Paused);
   QCOMPARE(w.pauseBtn->isVisibleTo(&w), playing);
@@ -115,14 +115,14 @@ void PreviewTest::rowClickLoadsAndPlayPausesResumesAndStops() {
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:00 / 01:02:03"));
   QCOMPARE(w.TrackBar1->maximum(), 3723);
   QCOMPARE(w.pathdir->text(), QStringLiteral("/home/bob/KIRU/"));
-  QCOMPARE(w.SnapshotDir, QStringLiteral("/home/bob/KIRU/"));
+  QCOMPARE(w.snapshotDir(), QStringLiteral("/home/bob/KIRU/"));
 
   w.previewBtnClick();
   verifyState(State::Playing);
   QCOMPARE(playerStarts(), QStringList{"preview kdv  -ss  0 -x 320 -y 240  \"/v/a holiday by the sea 2024.avi\""});
   QCOMPARE(fake().processes.killedNames, QStringList{"preview"});
   const platform::ProcessId pid = fake().processes.starts.back().pid;
-  QCOMPARE(w.PlayerProcess, pid);
+  QCOMPARE(w.playerProcess(), pid);
   // The search looks only for the window of the player just started.
   for (const auto& look : fake().foreignWindows.looks) {
     QCOMPARE(look.title, QStringLiteral("Preview"));
@@ -141,16 +141,16 @@ void PreviewTest::rowClickLoadsAndPlayPausesResumesAndStops() {
   QCOMPARE(playerStarts().size(), 1);  // resumed, not restarted
   QCOMPARE(keysSent(), (std::vector<int>{80, 80}));
   w.PreviewTick();
-  QCOMPARE(w.PlayPosition, 3);
+  QCOMPARE(w.playPosition(), 3);
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:03 / 01:02:03"));
 
   w.stopBtnClick();
   verifyState(State::Loaded);
   QCOMPARE(keysSent(), (std::vector<int>{80, 80, 81}));
-  QCOMPARE(w.PlayPosition, 0);
+  QCOMPARE(w.playPosition(), 0);
   QCOMPARE(w.TrackBar1->value(), 0);
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:00 / 01:02:03"));
-  QCOMPARE(w.PlayerProcess, 0);
+  QCOMPARE(w.playerProcess(), 0);
   QCOMPARE(w.videoNamelabel->text(), QStringLiteral("a ho...2024.avi"));  // a row is selected
 
   // Another row while playing: Stop first, then the other source at 0.
@@ -183,7 +183,7 @@ void PreviewTest::clockCountsToTheEndAndTheTickAfterItQuits() {
   QCOMPARE(keysSent(), std::vector<int>{81});
   QCOMPARE(w.TrackBar1->value(), 0);
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:10"));
-  QCOMPARE(w.PlayerProcess, 0);
+  QCOMPARE(w.playerProcess(), 0);
 }
 
 void PreviewTest::releaseOnTheBarStartsAtItsSecondInEveryState_data() {
@@ -215,7 +215,7 @@ void PreviewTest::releaseOnTheBarStartsAtItsSecondInEveryState() {
   QCOMPARE(playerStarts().last(), QStringLiteral("preview kdv  -ss  5 -x 320 -y 240  \"/v/clip.mp4\""));
   QCOMPARE(fake().processes.killedNames, QStringList{"preview"});  // the old player ends by name, not by Q
   QCOMPARE(keysSent().size(), keysBefore);
-  QCOMPARE(w.PlayPosition, 5);
+  QCOMPARE(w.playPosition(), 5);
   QVERIFY(!w.moveEdit->isVisibleTo(&w));
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:05 / 00:00:10"));
   w.PreviewTick();
@@ -257,14 +257,15 @@ void PreviewTest::failedStartsAreLoggedAndLeaveTheSourceLoaded() {
   QCOMPARE(fake().foreignWindows.looks.size(), size_t(41));
   QCOMPARE(fake().foreignWindows.pauses, 40);
   QCOMPARE(fake().processes.killedPids.back(), fake().processes.starts.back().pid);
-  QCOMPARE(w.PlayerProcess, 0);
+  QCOMPARE(w.playerProcess(), 0);
   QVERIFY(fake().dialogs.calls.empty());
   QVERIFY(w.logFrm()->text().contains(QStringLiteral("Preview: the player showed no window; it was ended.")));
 }
 
 void PreviewTest::snapshotOnlyWithAPlayerAndAFolder() {
   TForm1& w = form();
-  clickRow(addClip(QStringLiteral("holiday.avi")));
+  jobs::JobRow* row = addClip(QStringLiteral("holiday.avi"));
+  clickRow(row);
   const auto snapshots = [&] {
     QStringList lines;
     for (const auto& s : fake().processes.starts)
@@ -281,7 +282,11 @@ void PreviewTest::snapshotOnlyWithAPlayerAndAFolder() {
   QCOMPARE(snapshots(), QStringList{"zentrix kdv -i \"/v/holiday.avi\"   -f  image2  -t  0.0001 -ss  7   "
                                     "\"/home/bob/KIRU/holiday.avi-7.bmp\""});
 
-  w.SnapshotDir = QStringLiteral("/gone/");
+  // The snapshot folder follows the selected job's output folder, which is gone.
+  row->setSelected(true);
+  row->record.OutputPath = QStringLiteral("/gone/out.mp4");
+  w.shotDirButtonClick();
+  QCOMPARE(w.snapshotDir(), QStringLiteral("/gone/"));
   w.snapshotBtnClick();
   QCOMPARE(snapshots().size(), 1);
 }
@@ -301,7 +306,7 @@ void PreviewTest::openSnapshotFolderAndItsMessages() {
   row->record.OutputPath = QStringLiteral("/missing/out.mp4");
   w.shotDirButtonClick();
   QCOMPARE(fake().dialogs.last().text, QStringLiteral("Destination path  /missing/ : is not valid!"));
-  QCOMPARE(w.SnapshotDir, QStringLiteral("/missing/"));  // kept either way
+  QCOMPARE(w.snapshotDir(), QStringLiteral("/missing/"));  // kept either way
   row->record.OutputPath = QStringLiteral("/home/bob/KIRU/out.mp4");
   w.shotDirButtonClick();
   QCOMPARE(fake().shell.opened.last(), QStringLiteral("/home/bob/KIRU/"));
@@ -318,7 +323,7 @@ void PreviewTest::removeAndClearForgetThePreview() {
   QCOMPARE(keysSent(), (std::vector<int>{80, 81}));
   QCOMPARE(w.videoNamelabel->text(), QStringLiteral("Preview the source file"));
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:00"));
-  QVERIFY(!w.PreviewTimer->isActive());
+  QVERIFY(!w.previewClockRuns());
 }
 
 QTEST_MAIN(PreviewTest)

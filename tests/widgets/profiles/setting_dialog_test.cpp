@@ -370,16 +370,12 @@ class SettingDialogTest : public QObject {
   }
 
   void unreadableHistoryIsLeftAlone() {
-    QFile history(f_->folders.destinationIni);
-    QVERIFY(history.open(QIODevice::WriteOnly));
-    history.write("/data/films\r\n");
-    history.close();
-    QVERIFY(history.setPermissions(QFileDevice::Permissions()));
-    if (history.open(QIODevice::ReadOnly)) QSKIP("this user reads every file (root): no unreadable file to make");
+    fakes::FakeFileSystem& fs = f_->fake.fileSystem;
+    fs.addFileHolding(f_->folders.destinationIni, "/data/films\r\n");
+    fs.unreadable.insert(f_->folders.destinationIni);
     make();
     f_->form.reset();  // saves the history at the end
-    QVERIFY(history.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QCOMPARE(FileText(f_->folders.destinationIni), QStringLiteral("/data/films\r\n"));
+    QCOMPARE(fs.contents.at(f_->folders.destinationIni), QByteArray("/data/films\r\n"));
   }
 };
 

@@ -166,8 +166,8 @@ int MainPreviewX11Test::heldFrame() {
 void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
   pressRow(rowOf(QStringLiteral("counter.mp4")));
   click(form_->previewBtn);
-  QVERIFY(form_->PlayerWnd);
-  const platform::ProcessId player = form_->PlayerProcess;
+  QVERIFY(form_->playerWindow());
+  const platform::ProcessId player = form_->playerProcess();
   QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) >= 0, 5000);
   const int first = shownFrameCounter(*form_->playpanel);
   QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) > first, 5000);
@@ -179,7 +179,7 @@ void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
 
   click(form_->previewBtn);
   QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) > paused, 5000);
-  QCOMPARE(form_->PlayerProcess, player);  // the same player went on
+  QCOMPARE(form_->playerProcess(), player);  // the same player went on
   QCOMPARE(playerProcesses(), 1);
 }
 
@@ -188,8 +188,8 @@ void MainPreviewX11Test::releasingTheBarShowsTheReleasedSecond() {
   click(form_->previewBtn);
   QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) >= 0, 5000);
   releaseBarAt(5);
-  QVERIFY(form_->PlayerWnd);
-  QCOMPARE(form_->PlayPosition, 5);
+  QVERIFY(form_->playerWindow());
+  QCOMPARE(form_->playPosition(), 5);
   QCOMPARE(playerProcesses(), 1);  // the old player was ended
   int shown = -1;
   QTRY_VERIFY_WITH_TIMEOUT((shown = shownFrameCounter(*form_->playpanel)) >= 0, 5000);
@@ -199,8 +199,8 @@ void MainPreviewX11Test::releasingTheBarShowsTheReleasedSecond() {
 void MainPreviewX11Test::theEndOfTheClipReturnsToLoaded() {
   pressRow(rowOf(QStringLiteral("short.mp4")));
   click(form_->previewBtn);
-  QVERIFY(form_->PreviewTimer->isActive());
-  QTRY_VERIFY_WITH_TIMEOUT(!form_->PlayerWnd, 15000);
+  QVERIFY(form_->previewClockRuns());
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->playerWindow(), 15000);
   QVERIFY(form_->previewBtn->isVisible() && form_->previewBtn->isEnabled());
   QVERIFY(!form_->pauseBtn->isVisible());
   QVERIFY(!form_->stopBtn->isEnabled());
@@ -212,11 +212,11 @@ void MainPreviewX11Test::theEndOfTheClipReturnsToLoaded() {
 void MainPreviewX11Test::snapshotWhilePausedHoldsThePausedSecond() {
   pressRow(rowOf(QStringLiteral("counter.mp4")));
   click(form_->previewBtn);
-  QTRY_VERIFY_WITH_TIMEOUT(form_->PlayPosition >= 2, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(form_->playPosition() >= 2, 10000);
   click(form_->pauseBtn);
-  const int second = form_->PlayPosition;
+  const int second = form_->playPosition();
   click(form_->snapshotBtn);
-  const QString picture = form_->SnapshotDir + QStringLiteral("counter.mp4-%1.bmp").arg(second);
+  const QString picture = form_->snapshotDir() + QStringLiteral("counter.mp4-%1.bmp").arg(second);
   QImage image;
   QTRY_VERIFY_WITH_TIMEOUT(image.load(picture), 15000);
   const int counter = testmedia::readFrameCounterWith([&](int x, int y) { return qGray(image.pixel(x, y)); },
@@ -227,10 +227,10 @@ void MainPreviewX11Test::snapshotWhilePausedHoldsThePausedSecond() {
 void MainPreviewX11Test::anotherRowStopsTheFirstPlayer() {
   pressRow(rowOf(QStringLiteral("counter.mp4")));
   click(form_->previewBtn);
-  const platform::ProcessId player = form_->PlayerProcess;
+  const platform::ProcessId player = form_->playerProcess();
   QVERIFY(player);
   pressRow(rowOf(QStringLiteral("short.mp4")));
-  QCOMPARE(form_->PlayerWnd, platform::ForeignWindowId(0));
+  QCOMPARE(form_->playerWindow(), platform::ForeignWindowId(0));
   QCOMPARE(form_->videoNamelabel->text(), QStringLiteral("short.mp4"));
   QTRY_VERIFY_WITH_TIMEOUT(!processes_.isRunning(player), 5000);
   QCOMPARE(playerProcesses(), 0);
