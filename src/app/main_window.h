@@ -272,11 +272,13 @@ class TForm1 : public QWidget {
   void pathdirMouseUp();
   void browseBtnClick();
   void OpenBtnClick();
-  output::DestinationHistory DestinationHistory;
+  // The folders the field offers for completion.
+  const output::DestinationHistory& destinationHistory() const { return DestinationHistory; }
 
  private:
   void setUpDestination();
   void RefuseDestination();
+  output::DestinationHistory DestinationHistory;
   // The history file exists but could not be read: it is left as it is.
   bool KeepDestinationFile = false;
   QString LastDestinationText;

@@ -10,10 +10,10 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "fakes/form_fixture.h"
 #include "fakes/sample_job.h"
 #include "jobs/job_list.h"
 #include "skin/picture_button.h"
-#include "fakes/form_fixture.h"
 
 using kiru::fakes::FakeProcesses;
 using kiru::platform::DialogButton;
@@ -164,7 +164,10 @@ class FrameTest : public QObject {
   }
   void historyIsSavedOnEveryWayOut() {
     QFETCH(int, way);
-    Form().DestinationHistory.Add(QStringLiteral("/media/usb/Films"));
+    // A folder chosen with Browse joins the history.
+    Fake().fileSystem.addFolderTree(QStringLiteral("/media/usb/Films"));
+    Fake().dialogs.folderAnswers = {QStringLiteral("/media/usb/Films")};
+    Form().browseBtnClick();
     if (way == 0) Form().closeBtnClick();
     if (way == 1) Form().close();
     fx_->form.reset();  // destroying the window after a close must not save it empty

@@ -25,6 +25,13 @@ class DestinationTest : public QObject {
   std::optional<QByteArray> historyFile() { return f_->fake.fileSystem.readFile(f_->folders.destinationIni); }
   // A click into the field remembers the text that bad input falls back to.
   void clickField() { QTest::mouseClick(field(), Qt::LeftButton); }
+  // A folder chosen with Browse joins the history.
+  void browseTo(const QString& folder) {
+    f_->fake.fileSystem.addFolderTree(folder);
+    f_->fake.dialogs.folderAnswers = {folder};
+    f_->form->browseBtnClick();
+    QCOMPARE(field()->text(), folder);
+  }
   void typeEnter(const QString& text) {
     field()->setText(text);
     QTest::keyClick(field(), Qt::Key_Return);
@@ -41,16 +48,16 @@ class DestinationTest : public QObject {
 
   void startUpAndShutDownKeepTheHistoryFile() {
     QCOMPARE(field()->text(), QStringLiteral("/home/bob/KIRU"));
-    QCOMPARE(f_->form->DestinationHistory.Entries(), QStringList({"/home/bob/KIRU"}));
+    QCOMPARE(f_->form->destinationHistory().Entries(), QStringList({"/home/bob/KIRU"}));
     QCOMPARE(historyFile(), std::optional<QByteArray>(QByteArray()));  // created empty
 
-    f_->form->DestinationHistory.Add(QStringLiteral("/srv/Out"));
+    browseTo(QStringLiteral("/srv/Out"));
     f_->form.reset();
     QCOMPARE(historyFile(), std::optional<QByteArray>("/home/bob/KIRU\r\n/srv/Out\r\n"));
 
     f_->fake.fileSystem.addFileHolding(f_->folders.destinationIni, "/C/A\n/c/a\r\n");
     f_->make();
-    QCOMPARE(f_->form->DestinationHistory.Entries(), QStringList({"/C/A", "/home/bob/KIRU"}));
+    QCOMPARE(f_->form->destinationHistory().Entries(), QStringList({"/C/A", "/home/bob/KIRU"}));
   }
 
   void enterCreatesAfterAskingAndRetargets() {
@@ -71,7 +78,7 @@ class DestinationTest : public QObject {
     QCOMPARE(f_->fake.fileSystem.created, QStringList({movies}));
     QCOMPARE(f_->form->listview->row(0)->record.OutputPath.text(), movies + QStringLiteral("/a.mp4"));
     QCOMPARE(f_->form->listview->row(1)->record.OutputPath.text(), movies + QStringLiteral("/b.mp4"));
-    QCOMPARE(f_->form->DestinationHistory.Entries().size(), 1);  // Enter alone adds nothing
+    QCOMPARE(f_->form->destinationHistory().Entries().size(), 1);  // Enter alone adds nothing
   }
 
   void enterDeclinedOrImpossibleRestores() {
@@ -103,7 +110,7 @@ class DestinationTest : public QObject {
   }
 
   void keyUpCompletesFromHistory() {
-    f_->form->DestinationHistory.Add(QStringLiteral("/media/Videos"));
+    browseTo(QStringLiteral("/media/Videos"));
     field()->clear();
     QTest::keyClicks(field(), QStringLiteral("/m"));
     QCOMPARE(field()->text(), QStringLiteral("/media/Videos"));
@@ -132,7 +139,7 @@ class DestinationTest : public QObject {
     field()->setText(QStringLiteral("Clips"));  // relative: under UserDir
     other->setFocus(Qt::TabFocusReason);
     QCOMPARE(field()->text(), QStringLiteral("Clips"));
-    QVERIFY(f_->form->DestinationHistory.Entries().contains(QStringLiteral("Clips")));
+    QVERIFY(f_->form->destinationHistory().Entries().contains(QStringLiteral("Clips")));
   }
 
   void browseTakesTheFolderAndRetargets() {
@@ -144,7 +151,7 @@ class DestinationTest : public QObject {
     f_->form->browseBtn->click();
     QCOMPARE(f_->fake.dialogs.calls.at(0).caption, QStringLiteral("Please select a folder:"));
     QCOMPARE(field()->text(), QStringLiteral("/srv/Out"));
-    QVERIFY(f_->form->DestinationHistory.Entries().contains(QStringLiteral("/srv/Out")));
+    QVERIFY(f_->form->destinationHistory().Entries().contains(QStringLiteral("/srv/Out")));
     QCOMPARE(f_->form->listview->row(1)->record.OutputPath.text(), QStringLiteral("/srv/Out/b.mp4"));
 
     f_->form->browseBtnClick();  // cancelled
