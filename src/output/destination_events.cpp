@@ -1,7 +1,5 @@
 #include "output/destination_events.h"
 
-#include "app/main_window.h"
-
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -12,7 +10,7 @@ bool DestinationFieldEvents::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        form_->pathdirKeyPress();
+        handlers_.enter();
         return true;
       }
       break;
@@ -20,18 +18,18 @@ bool DestinationFieldEvents::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease: {
       // Holding a key down repeats the press only; one release ends it.
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (!key->isAutoRepeat()) form_->pathdirKeyUp(key->key());
+      if (!key->isAutoRepeat()) handlers_.keyUp(key->key());
       break;
     }
     case QEvent::FocusOut: {
       // Leaving the field means another control of the window took the
       // focus; a box or another window coming up is no leaving.
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) form_->pathdirExit();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) handlers_.left();
       break;
     }
     case QEvent::MouseButtonRelease:
-      form_->pathdirMouseUp();
+      handlers_.mouseUp();
       break;
     default:
       break;

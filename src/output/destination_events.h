@@ -3,23 +3,27 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
-namespace kiru {
+namespace kiru::output {
 
-class TForm1;
-
-namespace output {
+struct DestinationFieldHandlers {
+  std::function<void()> enter;         // Enter or Return; the key goes no further
+  std::function<void(int key)> keyUp;  // a key let go (a held key's repeats are not)
+  std::function<void()> left;          // the focus went to another control of the window
+  std::function<void()> mouseUp;       // a mouse button let go over the field
+};
 
 class DestinationFieldEvents : public QObject {
  public:
-  DestinationFieldEvents(TForm1* form, QObject* parent) : QObject(parent), form_(form) {}
+  DestinationFieldEvents(DestinationFieldHandlers handlers, QObject* parent)
+      : QObject(parent), handlers_(std::move(handlers)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  TForm1* form_;
+  DestinationFieldHandlers handlers_;
 };
 
-}  // namespace output
-}  // namespace kiru
+}  // namespace kiru::output

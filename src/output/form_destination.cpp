@@ -22,7 +22,11 @@ const QString BrowseTitle = QStringLiteral("Please select a folder:");
 }  // namespace
 
 void TForm1::setUpDestination() {
-  pathdir->installEventFilter(new output::DestinationFieldEvents(this, pathdir));
+  pathdir->installEventFilter(new output::DestinationFieldEvents({.enter = [this] { pathdirKeyPress(); },
+                                                                  .keyUp = [this](int key) { pathdirKeyUp(key); },
+                                                                  .left = [this] { pathdirExit(); },
+                                                                  .mouseUp = [this] { pathdirMouseUp(); }},
+                                                                 pathdir));
   connect(browseBtn, &QAbstractButton::clicked, this, &TForm1::browseBtnClick);
   connect(OpenBtn, &QAbstractButton::clicked, this, &TForm1::OpenBtnClick);
   LoadDestinationHistory();

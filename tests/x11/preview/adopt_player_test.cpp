@@ -282,7 +282,9 @@ void AdoptPlayerTest::followsPanelSizeAndSurvivesPanel() {
 
   delete panel_;  // the window goes back to the desktop, not down with the panel
   panel_ = nullptr;
-  QTRY_VERIFY_WITH_TIMEOUT(onDesktop(window), 5000);
+  // A bound, not a timing: on a loaded machine a window manager can take
+  // seconds to frame the window it is handed.
+  QTRY_VERIFY_WITH_TIMEOUT(onDesktop(window), 15000);
   QTest::qWait(500);
   QVERIFY(player.running());
   QVERIFY(windows_->sendKey(window, QuitKey));
