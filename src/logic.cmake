@@ -7,6 +7,7 @@ set(KIRU_LOGIC_SOURCES
   app/decimal_text.cpp
   app/process_helpers.cpp
   app/time_text.cpp
+  app/tool_command.cpp
   app/tool_channels.cpp
   app/working_folders.cpp
   convert/convert_output.cpp

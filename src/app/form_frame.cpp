@@ -12,6 +12,7 @@
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "app/process_helpers.h"
+#include "app/tool_command.h"
 #include "jobs/job_list.h"
 #include "platform/instance_window.h"
 #include "platform/platform.h"
@@ -29,8 +30,6 @@ const QString NoShutdownText = QStringLiteral("NO Turning off!");
 const QString SystemMessageCaption = QStringLiteral("System Message");
 // What desktops show beside the program's name when a lock holds them back.
 const QString SleepDelayReason = QStringLiteral("Stopping the preview before sleep");
-
-QString ToolName(std::string_view tool) { return platform::toolFileName(QString::fromLatin1(tool)); }
 
 }  // namespace
 
@@ -107,12 +106,12 @@ void TForm1::closeBtnClick() {
   }
   // The history goes first: nothing that follows may lose it.
   SaveHistoryForExit();
-  if (toolRuns) KillProcessesByName(processes, ToolName(tools::EncoderName));
+  if (toolRuns) KillProcessesByName(processes, ToolFileName(tools::EncoderName));
   // No further job and no after-done action may start as the program ends.
   StopBatchForClose();
   SendPlayerKey(tools::PlayerQuitKey);
-  KillProcessesByName(processes, ToolName(tools::EncoderName));
-  KillProcessesByName(processes, ToolName(tools::PlayerName));
+  KillProcessesByName(processes, ToolFileName(tools::EncoderName));
+  KillProcessesByName(processes, ToolFileName(tools::PlayerName));
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);
   closing_ = true;
   QCoreApplication::quit();
@@ -136,7 +135,7 @@ void TForm1::FormDestroy() {
   // Before the preview panel goes: a player still in it would otherwise be
   // handed back to the desktop and play on there.
   EndPlayers();
-  KillProcessesByName(platform().processes, ToolName(tools::EncoderName));
+  KillProcessesByName(platform().processes, ToolFileName(tools::EncoderName));
   platform().power.setSleepListener({});
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);
   platform().power.releaseLock(platform::PowerLock::SleepDelay);

@@ -1,13 +1,12 @@
 #include "convert/convert_output.h"
 
 #include "app/decimal_text.h"
+#include "app/tool_command.h"
 #include "tools/tool_contract.h"
 
 namespace kiru::convert {
 
 namespace {
-
-QString Word(std::string_view word) { return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())); }
 
 // Longest unfinished line kept for the next read; far more than a progress
 // line or a word needs, so a tool that never ends its lines costs nothing.
@@ -26,9 +25,9 @@ QString LineAt(const QString& text, qsizetype at) {
 OutputReading ReadConvertOutput(const QString& text) {
   using namespace kiru::tools;
   OutputReading reading;
-  const qsizetype timeAt = text.indexOf(Word(ProgressTimeTag));
+  const qsizetype timeAt = text.indexOf(Latin1Text(ProgressTimeTag));
   if (timeAt >= 0) {
-    const qsizetype rateAt = text.indexOf(Word(ProgressRateTag));
+    const qsizetype rateAt = text.indexOf(Latin1Text(ProgressRateTag));
     const qsizetype valueAt = timeAt + static_cast<qsizetype>(ProgressTimeTag.size());
     // Drops the point, the two decimals and the blank before "bitrate".
     const qsizetype count = rateAt - valueAt - 4;
@@ -36,12 +35,12 @@ OutputReading ReadConvertOutput(const QString& text) {
       reading.seconds = ReadDecimal(text.mid(valueAt, count));
     }
   }
-  if (text.contains(Word(SuccessWord))) {
+  if (text.contains(Latin1Text(SuccessWord))) {
     reading.end = JobEnd::Success;
   }
   qsizetype failureAt = -1;
   for (std::string_view word : ConvertFailureWords) {
-    const qsizetype at = text.indexOf(Word(word));
+    const qsizetype at = text.indexOf(Latin1Text(word));
     if (at >= 0 && (failureAt < 0 || at < failureAt)) failureAt = at;
   }
   if (failureAt >= 0) {

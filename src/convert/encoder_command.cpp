@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "app/time_text.h"
+#include "app/tool_command.h"
 #include "convert/frame_fit.h"
 #include "platform/command_line.h"
 #include "tools/tool_contract.h"
@@ -10,8 +11,6 @@
 namespace kiru::convert {
 
 namespace {
-
-QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Option values stand unquoted in the command; a quote in one (a hand-edited
 // profile) would change how the quoted paths after it are split, so it is
@@ -41,36 +40,36 @@ std::optional<QString> NumberBeforeUnit(const QString& field, const QString& uni
 }
 
 EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const FileExistsFn& exists) {
+  using enum tools::EncoderOption;
   const QString videoCodec = job.VideoCodec;
-  QString c = Latin1(tools::EncoderName) + u' ' + Latin1(tools::GuardToken) + QStringLiteral(" -y -i ") +
-              platform::QuoteArgument(job.SourcePath);
-  c += QStringLiteral("  -ss  ") + Value(job.StartTime);
-  c += QStringLiteral("  -t  ") + Value(LengthOption(job));
+  QString c = EncoderHead(job.SourcePath, true);
+  c += QStringLiteral("  %1  %2").arg(OptionWord(Start), Value(job.StartTime));
+  c += QStringLiteral("  %1  %2").arg(OptionWord(Length), Value(LengthOption(job)));
   if (videoCodec == u"h264") {
-    c += QStringLiteral(" -vcodec libx264  -y");
+    c += QStringLiteral(" %1 libx264  %2").arg(OptionWord(VideoCodec), OptionWord(Overwrite));
   } else {
-    c += QStringLiteral("  -vcodec  ") + Value(videoCodec);
+    c += QStringLiteral("  %1  %2").arg(OptionWord(VideoCodec), Value(videoCodec));
   }
   if (const auto kbits = NumberBeforeUnit(job.VideoBitRate, QStringLiteral("kbps"))) {
-    c += QStringLiteral("  -b ") + Value(*kbits) + u'k';
+    c += QStringLiteral("  %1 %2k").arg(OptionWord(VideoBitRate), Value(*kbits));
   }
   if (job.FrameRate.text() != u"Auto") {
-    c += QStringLiteral("  -r  ") + Value(job.FrameRate);
+    c += QStringLiteral("  %1  %2").arg(OptionWord(FrameRate), Value(job.FrameRate));
   }
   if (job.AudioCodec.text() == u"wma") {
-    c += QStringLiteral(" -acodec  wmav2");
+    c += QStringLiteral(" %1  wmav2").arg(OptionWord(AudioCodec));
   } else {
-    c += QStringLiteral("  -acodec  ") + Value(job.AudioCodec);
+    c += QStringLiteral("  %1  %2").arg(OptionWord(AudioCodec), Value(job.AudioCodec));
   }
-  c += QStringLiteral("  -ac  ") + Value(job.Channels.text().left(1));
+  c += QStringLiteral("  %1  %2").arg(OptionWord(Channels), Value(job.Channels.text().left(1)));
   if (const auto hertz = NumberBeforeUnit(job.SampleRate, QStringLiteral("Hz")); hertz && !hertz->isEmpty()) {
-    c += QStringLiteral("  -ar  ") + Value(*hertz);
+    c += QStringLiteral("  %1  %2").arg(OptionWord(SampleRate), Value(*hertz));
   }
   if (const auto kbits = NumberBeforeUnit(job.AudioBitRate, QStringLiteral("kbps"))) {
-    c += QStringLiteral(" -ab ") + Value(*kbits) + QStringLiteral("k  -qscale 6");
+    c += QStringLiteral(" %1 %2k  %3 6").arg(OptionWord(AudioBitRate), Value(*kbits), OptionWord(Quality));
   }
   if (videoCodec != u"wmv2") {
-    c += QStringLiteral(" -threads 3");
+    c += QStringLiteral(" %1 3").arg(OptionWord(Threads));
   }
 
   QString videoSize = job.VideoSize;
@@ -78,19 +77,17 @@ EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const FileExistsFn& ex
   job.VideoSize = videoSize;
   c += fit.options;
   if (videoCodec == u"xvid" && fit.usable) {
-    c += QStringLiteral("  -aspect  ") + fit.widthText + u':' + fit.heightText;
+    c += QStringLiteral("  %1  %2:%3").arg(OptionWord(Aspect), fit.widthText, fit.heightText);
   }
 
-  const std::pair<const char*, const jobs::ShortText<5>*> crops[] = {{"  -croptop  ", &job.CropTop},
-                                                                     {"  -cropleft  ", &job.CropLeft},
-                                                                     {"  -cropright  ", &job.CropRight},
-                                                                     {"  -cropbottom  ", &job.CropBottom}};
+  const std::pair<tools::EncoderOption, const jobs::ShortText<5>*> crops[] = {
+      {CropTop, &job.CropTop}, {CropLeft, &job.CropLeft}, {CropRight, &job.CropRight}, {CropBottom, &job.CropBottom}};
   for (const auto& [option, value] : crops) {
     if (!value->isEmpty()) {
-      c += QLatin1String(option) + Value(*value);
+      c += QStringLiteral("  %1  %2").arg(OptionWord(option), Value(*value));
     }
   }
-  c += QStringLiteral("   -vol  ") + QString::number(job.Volume);
+  c += QStringLiteral("   %1  %2").arg(OptionWord(Volume), QString::number(job.Volume));
 
   const auto output =
       FreeOutputPath(job.OutputPath, job.OutputExt, static_cast<qsizetype>(decltype(job.OutputPath)::capacity), exists);

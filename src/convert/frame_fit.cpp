@@ -1,11 +1,22 @@
 #include "convert/frame_fit.h"
 
 #include "app/decimal_text.h"
+#include "app/tool_command.h"
 #include "jobs/start_record.h"
 
 namespace kiru::convert {
 
 namespace {
+
+// "  -padtop 14  -padbottom 14": the same pad on both sides.
+QString PadOptions(tools::EncoderOption first, tools::EncoderOption second, int64_t pad) {
+  const QString rows = QString::number(pad);
+  return QStringLiteral("  %1 %2  %3 %2").arg(OptionWord(first), rows, OptionWord(second));
+}
+
+QString SizeOption(const QString& size) {
+  return QStringLiteral("  %1 ").arg(OptionWord(tools::EncoderOption::Size)) + size;
+}
 
 // Fits a picture of shape a:b into the W x H frame; writes the pads and the
 // new side into fit. evenTopPad: whether a top/bottom pad is made even too
@@ -20,7 +31,7 @@ void FitShape(int64_t w, int64_t h, int64_t a, int64_t b, bool evenTopPad, Frame
     if (evenTopPad && pad > 0 && pad % 2 != 0) {
       pad += 1;
     }
-    fit.options += QStringLiteral("  -padtop %1  -padbottom %1").arg(pad);
+    fit.options += PadOptions(tools::EncoderOption::PadTop, tools::EncoderOption::PadBottom, pad);
     fit.heightText = QString::number(side);
   } else if (w * b > h * a) {
     int64_t side = RoundHalfEven(h * a, b);
@@ -31,10 +42,10 @@ void FitShape(int64_t w, int64_t h, int64_t a, int64_t b, bool evenTopPad, Frame
     if (pad > 0 && pad % 2 != 0) {
       pad += 1;
     }
-    fit.options += QStringLiteral("  -padleft %1  -padright %1").arg(pad);
+    fit.options += PadOptions(tools::EncoderOption::PadLeft, tools::EncoderOption::PadRight, pad);
     fit.widthText = QString::number(side);
   }
-  fit.options += QStringLiteral("  -s ") + fit.widthText + u'*' + fit.heightText;
+  fit.options += SizeOption(fit.widthText + u'*' + fit.heightText);
 }
 
 }  // namespace
@@ -73,7 +84,7 @@ FrameFit FitFrame(const QString& videoSize, int32_t sourceWidth, int32_t sourceH
   switch (zoomMode) {
     case jobs::ZoomFullScreen:
       if (videoSize.contains(u'*')) {
-        fit.options = QStringLiteral("  -s ") + videoSize;
+        fit.options = SizeOption(videoSize);
       }
       break;
     case jobs::ZoomKeepOriginal:

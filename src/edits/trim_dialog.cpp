@@ -10,6 +10,7 @@
 #include "app/app_identity.h"
 #include "app/process_helpers.h"
 #include "app/time_text.h"
+#include "app/tool_command.h"
 #include "edits/time_mask_edit.h"
 #include "edits/trim_rules.h"
 #include "jobs/start_record.h"
@@ -327,7 +328,7 @@ void TtrimFrm::BitBtn5Click() {
 void TtrimFrm::endPlayer() {
   TrimTimer->stop();
   TrimPlayerWnd = 0;
-  KillProcessesByName(platform_.processes, QString::fromLatin1(tools::PlayerName));
+  KillProcessesByName(platform_.processes, ToolFileName(tools::PlayerName));
   showPlaying(false);
 }
 

@@ -1,5 +1,6 @@
 #include "jobs/probe_output.h"
 
+#include "app/tool_command.h"
 #include "platform/command_line.h"
 #include "tools/tool_contract.h"
 
@@ -9,8 +10,6 @@
 
 namespace kiru::jobs {
 namespace {
-
-QString Tag(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 bool IsTimeText(const QString& s) {
   static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
@@ -31,16 +30,16 @@ ProbeResult ParseProbeOutput(const QString& text) {
   ProbeResult r;
   if (text.isEmpty()) return r;
 
-  const QString durationTag = Tag(tools::DurationTag);
+  const QString durationTag = Latin1Text(tools::DurationTag);
   if (const qsizetype at = text.indexOf(durationTag); at >= 0) r.duration = text.mid(at + durationTag.size() + 1, 8);
   if (!IsTimeText(r.duration)) r.duration = NoDuration;
 
-  r.accepted = r.duration != NoDuration && r.duration != Tag(tools::EmptyDuration);
+  r.accepted = r.duration != NoDuration && r.duration != Latin1Text(tools::EmptyDuration);
   for (const std::string_view word : tools::ProbeRejectWords)
-    if (text.contains(Tag(word))) r.accepted = false;
+    if (text.contains(Latin1Text(word))) r.accepted = false;
   if (!r.accepted) return r;
 
-  const QString resolutionTag = Tag(tools::ResolutionTag);
+  const QString resolutionTag = Latin1Text(tools::ResolutionTag);
   if (const qsizetype at = text.indexOf(resolutionTag); at >= 0) {
     const qsizetype widthAt = at + resolutionTag.size() + 1;
     const auto w = PaddedNumber(text.mid(widthAt, 4));
@@ -56,8 +55,8 @@ ProbeResult ParseProbeOutput(const QString& text) {
 QString ProbeScratchFile(const QString& cacheDir) { return cacheDir + QStringLiteral("/inadd.wmv"); }
 
 QString ProbeCommandLine(const QString& cacheDir, const QString& absoluteSource) {
-  return Tag(tools::EncoderName) + u' ' + Tag(tools::GuardToken) + QStringLiteral(" -y -i ") +
-         platform::QuoteArgument(absoluteSource) + QStringLiteral(" -t 0.001  ") +
+  return EncoderHead(absoluteSource, true) +
+         QStringLiteral(" %1 0.001  ").arg(OptionWord(tools::EncoderOption::Length)) +
          platform::QuoteArgument(ProbeScratchFile(cacheDir));
 }
 

@@ -362,6 +362,4 @@ bool LinuxProcesses::killByName(const QString& name) {
   return result;
 }
 
-QString toolFileName(const QString& tool) { return tool; }
-
 }  // namespace kiru::platform

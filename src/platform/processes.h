@@ -78,7 +78,4 @@ class Processes {
   virtual bool killByName(const QString& name) = 0;
 };
 
-// The file name of one of our tool programs on this platform ("zentrix").
-QString toolFileName(const QString& tool);
-
 }  // namespace kiru::platform

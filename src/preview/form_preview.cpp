@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/process_helpers.h"
 #include "app/time_text.h"
+#include "app/tool_command.h"
 #include "jobs/job_list.h"
 #include "output/output_paths.h"
 #include "platform/platform.h"
@@ -21,10 +22,6 @@ namespace kiru {
 namespace {
 
 const QString NoPosition = QStringLiteral("00:00:00 / 00:00:00");
-QString PlayerFileName() {
-  return platform::toolFileName(
-      QString::fromLatin1(tools::PlayerName.data(), static_cast<qsizetype>(tools::PlayerName.size())));
-}
 
 }  // namespace
 
@@ -59,7 +56,7 @@ void TForm1::SendPlayerKey(int key) {
 
 void TForm1::EndPlayers() {
   PreviewTimer->stop();
-  KillProcessesByName(platform().processes, PlayerFileName());
+  KillProcessesByName(platform().processes, ToolFileName(tools::PlayerName));
 }
 
 void TForm1::ForgetPlayer() {

@@ -1,18 +1,13 @@
 #include "preview/preview_text.h"
 
 #include "app/time_text.h"
+#include "app/tool_command.h"
 #include "output/output_paths.h"
 #include "platform/command_line.h"
 #include "platform/file_system.h"
 #include "tools/tool_contract.h"
 
 namespace kiru::preview {
-
-namespace {
-
-QString word(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 QString ShortenName(const QString& name) {
   if (name.size() <= 22) return name;
@@ -22,9 +17,12 @@ QString ShortenName(const QString& name) {
 QString SnapshotCommandLine(const QString& source, int second, const QString& snapshotDir) {
   const QString picture =
       snapshotDir + output::FileNamePart(source) + u'-' + QString::number(second) + QStringLiteral(".bmp");
-  return word(tools::EncoderName) + u' ' + word(tools::GuardToken) + QStringLiteral(" -i ") +
-         platform::QuoteArgument(source) + QStringLiteral("   -f  image2  -t  0.0001 -ss  ") + QString::number(second) +
-         QStringLiteral("   ") + platform::QuoteArgument(picture);
+  using tools::EncoderOption;
+  return EncoderHead(source, false) +
+         QStringLiteral("   %1  image2  %2  0.0001 %3  ")
+             .arg(OptionWord(EncoderOption::Format), OptionWord(EncoderOption::Length),
+                  OptionWord(EncoderOption::Start)) +
+         QString::number(second) + QStringLiteral("   ") + platform::QuoteArgument(picture);
 }
 
 QString FolderWithSeparator(const QString& path) {

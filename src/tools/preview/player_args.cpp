@@ -3,19 +3,23 @@
 #include <charconv>
 
 #include "tools/tool_contract.h"
+#include "tools/tool_options.h"
 
 namespace kiru::preview {
 namespace {
 
-// Whole decimal number, nothing else around it.
+using tools::PlayerOption;
+
+// Whole decimal number within the option's range, nothing else around it.
 template <typename T>
-bool parseDecimal(const std::string& text, T lowest, T highest, T& out) {
+bool parseDecimal(const std::string& text, PlayerOption option, T& out) {
   if (text.empty()) return false;
-  T value{};
+  long long value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return false;
-  if (value < lowest || value > highest) return false;
-  out = value;
+  const tools::ValueRange range = tools::Row(option).range;
+  if (value < range.low || value > range.high) return false;
+  out = static_cast<T>(value);
   return true;
 }
 
@@ -26,16 +30,18 @@ std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args, 
     error = "this program is started by KIRU dEdo Video Converter only";
     return std::nullopt;
   }
-  if (args.size() != 8 || args[1] != "-ss" || args[3] != "-x" || args[5] != "-y") {
+  if (args.size() != 8 || args[1] != tools::OptionName(PlayerOption::Start) ||
+      args[3] != tools::OptionName(PlayerOption::Width) || args[5] != tools::OptionName(PlayerOption::Height)) {
     error = "usage: preview TOKEN -ss SECOND -x WIDTH -y HEIGHT SOURCE";
     return std::nullopt;
   }
   PlayerArgs parsed;
-  if (!parseDecimal<long long>(args[2], 0, 100LL * 365 * 24 * 3600, parsed.startSecond)) {
+  if (!parseDecimal(args[2], PlayerOption::Start, parsed.startSecond)) {
     error = "-ss wants a whole number of seconds, not \"" + args[2] + "\"";
     return std::nullopt;
   }
-  if (!parseDecimal(args[4], 1, 8192, parsed.width) || !parseDecimal(args[6], 1, 8192, parsed.height)) {
+  if (!parseDecimal(args[4], PlayerOption::Width, parsed.width) ||
+      !parseDecimal(args[6], PlayerOption::Height, parsed.height)) {
     error = "-x and -y want a window size in pixels";
     return std::nullopt;
   }

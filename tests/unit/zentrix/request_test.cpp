@@ -105,3 +105,64 @@ TEST(FrameRate, NamedRates) {
   EXPECT_EQ(parseFrameRate("30000/1001"), (std::pair{30000, 1001}));
   EXPECT_FALSE(parseFrameRate("fast"));
 }
+
+TEST(Request, SideWaysPadsAndOptionsAnywhereBeforeOrAfterTheOutput) {
+  const Request r = parseRequest({"out.avi", "-padleft", "80", "-i", "a", "-padright", "82", "-f", "avi"});
+  EXPECT_EQ(r.pad.left, 80);
+  EXPECT_EQ(r.pad.right, 82);
+  EXPECT_EQ(r.pad.top, 0);
+  EXPECT_EQ(r.format, "avi");
+  EXPECT_EQ(r.output, "out.avi");
+}
+
+// The first line of the reason is what the main window shows for a failed
+// job, so each kind of value names its fault and the option.
+TEST(Request, NamesTheFaultAndTheOption) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"-i", "a", "-ac", "9", "o"}, "Incorrect value of option -ac"},
+      {{"-i", "a", "-qscale", "0", "o"}, "Incorrect value of option -qscale"},
+      {{"-i", "a", "-padright", "4097", "o"}, "Incorrect value of option -padright"},
+      {{"-i", "a", "-cropleft", "x", "o"}, "Incorrect value of option -cropleft"},
+      {{"-i", "a", "-t", "soon", "o"}, "Incorrect time value of option -t"},
+      {{"-i", "a", "-ab", "200001k", "o"}, "Incorrect bit rate of option -ab"},
+      {{"-i", "a", "-b", "fast", "o"}, "Incorrect bit rate of option -b"},
+      {{"-i", "a", "-s", "8193x480", "o"}, "Incorrect frame size of option -s"},
+      {{"-i", "a", "-s", "0*480", "o"}, "Incorrect frame size of option -s"},
+      {{"-i", "a", "-r", "241", "o"}, "Incorrect frame rate of option -r"},
+      {{"-i", "a", "-aspect", "16:0", "o"}, "Incorrect value of option -aspect"},
+      {{"-i", "a", "-aspect", "16", "o"}, "Incorrect value of option -aspect"},
+      {{"-i", "a", "-x", "1", "o"}, "Unknown option -x"},
+      {{"-i", "a", "o", "-frobnicate"}, "Incorrect command line: an option has no value"},
+      {{"-y", "o"}, "no file given to read (option -i)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseRequest(c.args);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const BadRequest& bad) {
+      EXPECT_EQ(bad.message, c.message);
+    }
+  }
+}
+
+TEST(Request, RangeEndsAreAccepted) {
+  const Request low = parseRequest({"-i", "a", "-ac", "1", "-ar", "8000", "-qscale", "1", "-threads", "0", "-vol", "0",
+                                    "-s", "1x1", "-r", "0.01", "-b", "0k", "o"});
+  EXPECT_EQ(low.channels, 1);
+  EXPECT_EQ(low.volume, 0);
+  EXPECT_EQ(low.size->width, 1);
+  EXPECT_EQ(low.frameRate, (std::pair{1, 100}));
+  const Request high = parseRequest(
+      {"-i", "a",         "-ac", "8",   "-ar", "192000",  "-qscale", "31",   "-threads",   "16",   "-vol", "400",
+       "-s", "8192x8192", "-r",  "240", "-ab", "200000k", "-padtop", "4096", "-cropright", "8192", "o"});
+  EXPECT_EQ(high.sampleRate, 192000);
+  EXPECT_EQ(high.threads, 16);
+  EXPECT_EQ(high.size->height, 8192);
+  EXPECT_EQ(high.frameRate, (std::pair{240, 1}));
+  EXPECT_EQ(high.audioKbps, 200000);
+  EXPECT_EQ(high.pad.top, 4096);
+  EXPECT_EQ(high.crop.right, 8192);
+}
