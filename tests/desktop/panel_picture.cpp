@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include "media/frame_counter.h"
@@ -28,6 +29,22 @@ int shownFrameCounter(QWidget& panel) {
   const QRect area = pictureArea(image.size());
   return testmedia::readFrameCounterWith([&](int x, int y) { return qGray(image.pixel(area.x() + x, area.y() + y)); },
                                          area.width(), area.height());
+}
+
+int waitForShownFrame(QWidget& panel, const std::function<bool(int)>& wanted, int timeoutMs) {
+  int frame = -1;
+  const bool seen = QTest::qWaitFor(
+      [&] {
+        frame = shownFrameCounter(panel);
+        return frame >= 0 && wanted(frame);
+      },
+      timeoutMs);
+  return seen ? frame : -1;
+}
+
+int waitForShownFrame(QWidget& panel, int timeoutMs) {
+  return waitForShownFrame(
+      panel, [](int) { return true; }, timeoutMs);
 }
 
 unsigned long parentOf(unsigned long window) {

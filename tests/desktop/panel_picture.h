@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <functional>
 
 class QWidget;
 
@@ -21,6 +22,13 @@ QRect pictureArea(const QSize& panel);
 
 // The frame counter shown in the panel now; -1 when none reads.
 int shownFrameCounter(QWidget& panel);
+
+// Waits up to timeoutMs for the panel to show a counter that `wanted` takes
+// and returns that reading; -1 when none came. A picture caught while the
+// player redraws (after a resize, say) reads as no counter for a moment, so
+// a reading counts once it is seen rather than being taken again.
+int waitForShownFrame(QWidget& panel, const std::function<bool(int)>& wanted, int timeoutMs = 5000);
+int waitForShownFrame(QWidget& panel, int timeoutMs = 5000);
 
 // The X11 parent of a native window (on the application's display); 0 when
 // the window is gone.

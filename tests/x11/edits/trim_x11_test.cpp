@@ -108,19 +108,20 @@ class TrimX11Test : public QObject {
       d.playBtn->click();
       QVERIFY(d.TrimPlayerWnd != 0);
       QCOMPARE(kiru::test::parentOf(d.TrimPlayerWnd), d.playpanel->winId());
-      QTRY_VERIFY_WITH_TIMEOUT(kiru::test::shownFrameCounter(*d.playpanel) >= 0, 5000);
-      const int first = kiru::test::shownFrameCounter(*d.playpanel);
-      QTRY_VERIFY_WITH_TIMEOUT(kiru::test::shownFrameCounter(*d.playpanel) > first, 5000);
+      const int first = kiru::test::waitForShownFrame(*d.playpanel);
+      QVERIFY(first >= 0);
+      QVERIFY(kiru::test::waitForShownFrame(*d.playpanel, [&](int frame) { return frame > first; }) > first);
 
       // A real click on the picture, through the window manager.
       const QPoint centre = d.playpanel->mapToGlobal(d.playpanel->rect().center());
       QCOMPARE(QProcess::execute("xdotool",
                                  {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}),
                0);
-      const int clicked = kiru::test::shownFrameCounter(*d.playpanel);
+      const int clicked = kiru::test::waitForShownFrame(*d.playpanel);
+      QVERIFY(clicked >= 0);
       // Two ticks of the dialog's clock later it still plays.
       QTRY_VERIFY_WITH_TIMEOUT(d.TrimPosition >= 2, 5000);
-      QTRY_VERIFY_WITH_TIMEOUT(kiru::test::shownFrameCounter(*d.playpanel) > clicked, 5000);
+      QVERIFY(kiru::test::waitForShownFrame(*d.playpanel, [&](int frame) { return frame > clicked; }) > clicked);
       QVERIFY(d.TrimTimer->isActive());
       QVERIFY(d.TrimPlayerWnd != 0);
       QVERIFY(d.pauseBtn->isVisible());
@@ -139,9 +140,9 @@ class TrimX11Test : public QObject {
       // (an X server may give the new window the old one's id).
       QTRY_VERIFY_WITH_TIMEOUT(d.TrimPosition >= 4 && d.TrimPlayerWnd != 0, 5000);
       QCOMPARE(kiru::test::parentOf(d.TrimPlayerWnd), d.playpanel->winId());
-      QTRY_VERIFY_WITH_TIMEOUT(kiru::test::shownFrameCounter(*d.playpanel) >= 4 * Rate, 5000);
+      const int shown = kiru::test::waitForShownFrame(*d.playpanel, [](int frame) { return frame >= 4 * Rate; });
       // The new player began at second 4: its pictures are of seconds 4 and 5.
-      QVERIFY(kiru::test::shownFrameCounter(*d.playpanel) < 6 * Rate + 10);
+      QVERIFY2(shown >= 4 * Rate && shown < 6 * Rate + 10, qPrintable(QString("frame %1").arg(shown)));
       QCOMPARE(runningPlayers(), 1);
     });
   }

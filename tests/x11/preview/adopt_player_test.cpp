@@ -31,6 +31,7 @@ using kiru::test::parentOf;
 using kiru::test::pixelsOf;
 using kiru::test::PlayerProcess;
 using kiru::test::shownFrameCounter;
+using kiru::test::waitForShownFrame;
 
 namespace {
 
@@ -156,9 +157,9 @@ void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
   QCOMPARE(parentOf(window), static_cast<Window>(panel_->winId()));
   QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window), QRect(0, 0, 263, 196), 5000);
 
-  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) >= 0, 5000);
-  const int first = shownFrameCounter(*panel_);
-  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) > first, 5000);
+  const int first = waitForShownFrame(*panel_);
+  QVERIFY(first >= 0);
+  QVERIFY(waitForShownFrame(*panel_, [&](int frame) { return frame > first; }) > first);
   QCOMPARE(pixelsOf(grabPanel(*panel_), PanelColour), 0);  // the picture covers the panel
 
   // Three quick P's: each one counts, so the player ends up paused.
@@ -177,7 +178,7 @@ void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
   QCOMPARE(shownFrameCounter(*panel_), paused);
 
   QVERIFY(windows_->sendKey(window, PauseKey));
-  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) > paused, 5000);
+  QVERIFY(waitForShownFrame(*panel_, [&](int frame) { return frame > paused; }) > paused);
 
   QVERIFY(windows_->sendKey(window, QuitKey));
   // The quit itself is measured in bench/preview; here only that it ends.
@@ -191,8 +192,7 @@ void AdoptPlayerTest::startsAtTheFrameOfTheStartSecond() {
   const ForeignWindowId window = startAndAdopt(player, clip_, 5);
   QVERIFY(window);
   QVERIFY(windows_->sendKey(window, PauseKey));
-  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) >= 0, 5000);
-  const int shown = shownFrameCounter(*panel_);
+  const int shown = waitForShownFrame(*panel_);
   const int atMost = 5 * ClipRate + static_cast<int>(sinceStart.elapsed() * ClipRate / 1000) + 1;
   QVERIFY2(shown >= 5 * ClipRate && shown <= atMost,
            qPrintable(QString("frame %1, expected %2..%3").arg(shown).arg(5 * ClipRate).arg(atMost)));
@@ -277,7 +277,7 @@ void AdoptPlayerTest::followsPanelSizeAndSurvivesPanel() {
   QVERIFY(window);
   panel_->resize(300, 225);
   QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window), QRect(0, 0, 300, 225), 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) >= 0, 5000);
+  QVERIFY(waitForShownFrame(*panel_) >= 0);
   QCOMPARE(pixelsOf(grabPanel(*panel_), PanelColour), 0);
 
   delete panel_;  // the window goes back to the desktop, not down with the panel
@@ -312,11 +312,7 @@ void AdoptPlayerTest::showsTurnedVideoUpright() {
   // The counter reads right only when the picture stands the right way up:
   // turned, most numbers do not read at all, and the few that do (00020
   // upside down reads 02000) fall outside the clip's 75 frames.
-  const auto upright = [&] {
-    const int frame = shownFrameCounter(*panel_);
-    return frame >= 10 && frame < 3 * ClipRate;
-  };
-  QTRY_VERIFY_WITH_TIMEOUT(upright(), 5000);
+  QVERIFY(waitForShownFrame(*panel_, [](int frame) { return frame >= 10 && frame < 3 * ClipRate; }) >= 0);
 }
 
 // A window manager that is still un-managing the withdrawn window when we
@@ -328,7 +324,7 @@ void AdoptPlayerTest::adoptsTwentyTimesInARow() {
     PlayerProcess player;
     const ForeignWindowId window = startAndAdopt(player, clip_);
     QVERIFY2(window, qPrintable(QString("round %1: not adopted").arg(round)));
-    QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*panel_) >= 0, 5000);
+    QVERIFY2(waitForShownFrame(*panel_) >= 0, qPrintable(QString("round %1: no picture").arg(round)));
     inPanel += parentOf(window) == holder && pixelsOf(grabPanel(*panel_), PanelColour) == 0;
     QVERIFY(windows_->sendKey(window, QuitKey));
     // A bound, not a timing: a loaded machine can take seconds to tear a player down.

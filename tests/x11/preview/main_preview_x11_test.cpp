@@ -28,6 +28,7 @@
 
 using namespace kiru;
 using test::shownFrameCounter;
+using test::waitForShownFrame;
 
 namespace {
 
@@ -160,9 +161,9 @@ void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
   click(form_->previewBtn);
   QVERIFY(form_->playerWindow());
   const platform::ProcessId player = form_->playerProcess();
-  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) >= 0, 5000);
-  const int first = shownFrameCounter(*form_->playpanel);
-  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) > first, 5000);
+  const int first = waitForShownFrame(*form_->playpanel);
+  QVERIFY(first >= 0);
+  QVERIFY(waitForShownFrame(*form_->playpanel, [&](int frame) { return frame > first; }) > first);
 
   click(form_->pauseBtn);
   const int paused = heldFrame();
@@ -170,7 +171,7 @@ void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
   QCOMPARE(shownFrameCounter(*form_->playpanel), paused);
 
   click(form_->previewBtn);
-  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) > paused, 5000);
+  QVERIFY(waitForShownFrame(*form_->playpanel, [&](int frame) { return frame > paused; }) > paused);
   QCOMPARE(form_->playerProcess(), player);  // the same player went on
   QCOMPARE(playerProcesses(), 1);
 }
@@ -178,13 +179,12 @@ void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
 void MainPreviewX11Test::releasingTheBarShowsTheReleasedSecond() {
   pressRow(rowOf(QStringLiteral("counter.mp4")));
   click(form_->previewBtn);
-  QTRY_VERIFY_WITH_TIMEOUT(shownFrameCounter(*form_->playpanel) >= 0, 5000);
+  QVERIFY(waitForShownFrame(*form_->playpanel) >= 0);
   releaseBarAt(5);
   QVERIFY(form_->playerWindow());
   QCOMPARE(form_->playPosition(), 5);
   QCOMPARE(playerProcesses(), 1);  // the old player was ended
-  int shown = -1;
-  QTRY_VERIFY_WITH_TIMEOUT((shown = shownFrameCounter(*form_->playpanel)) >= 0, 5000);
+  const int shown = waitForShownFrame(*form_->playpanel);
   QVERIFY2(shown >= 5 * ClipRate && shown < 8 * ClipRate, qPrintable(QString("frame %1").arg(shown)));
 }
 
