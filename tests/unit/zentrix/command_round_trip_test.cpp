@@ -7,6 +7,7 @@
 #include <set>
 
 #include "convert/encoder_command.h"
+#include "fakes/sample_job.h"
 #include "jobs/probe_output.h"
 #include "platform/command_line.h"
 #include "preview/player_start.h"
@@ -44,24 +45,16 @@ std::set<std::string_view> OptionsIn(const std::vector<std::string>& args) {
   return names;
 }
 
+// The sample job with a blank in its paths, a late start and its own rates,
+// so that every kind of value reaches the command line.
 jobs::TStartRecord ReferenceJob() {
-  jobs::TStartRecord job;
-  job.SourcePath = "/in/a b.avi";
+  jobs::TStartRecord job = fakes::SampleJob("/in/a b.avi", "/out/a b.mp4");
   job.StartTime = "00:00:05";
-  job.ClipLength = "00:01:30";
   job.SourceDuration = "00:02:00.50";
-  job.VideoCodec = "mpeg4";
   job.VideoBitRate = "1200 kbps";
-  job.FrameRate = "Auto";
   job.AudioCodec = "aac";
-  job.Channels = "2 Channels Stereo";
-  job.SampleRate = "44100 Hz";
   job.AudioBitRate = "128 kbps";
-  job.VideoSize = "320*240";
-  job.ZoomMode = 0;
-  job.Volume = 100;
-  job.OutputExt = ".mp4";
-  job.OutputPath = "/out/a b.mp4";
+  job.ZoomMode = jobs::ZoomFullScreen;
   job.SourceWidth = 720;
   job.SourceHeight = 480;
   return job;
