@@ -15,6 +15,17 @@ namespace {
 constexpr std::size_t QueuedPictures = 4;
 constexpr int IdleWaitMs = 50;
 constexpr int StartingWaitMs = 2;  // first picture shown, sound device still opening
+
+XErrorHandler previousErrorHandler = nullptr;
+
+// A window manager destroys the frame it held our window in when the main
+// window takes the window over; events about that frame can still be on
+// their way, and SDL asks the server about the frame while handling them.
+// Xlib's default answer to the resulting error is to end the program.
+int SurviveGoneWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+  return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
 }  // namespace
 
 Player::Player(PlayerArgs args) : args_(std::move(args)) {}
@@ -45,6 +56,7 @@ int Player::run() {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   x11Keys_ = SDL_GetWindowWMInfo(window_.window(), &info) && info.subsystem == SDL_SYSWM_X11;
+  if (x11Keys_) previousErrorHandler = XSetErrorHandler(&SurviveGoneWindows);
 
   if (openSource(error)) {
     playable_ = true;
