@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/app_identity.h"
+#include "desktop/window_state.h"
 #include "platform/linux_processes.h"
 #include "platform/linux_single_instance.h"
 #include "platform/x11_rendezvous.h"
@@ -161,22 +162,6 @@ TEST_F(SingleInstanceX11, SecondStartRestoresAMinimisedFirstCopyAndShowsNothing)
   XDestroyWindow(display_, cover);
 }
 
-// ICCCM state of a client window: NormalState 1, IconicState 3, 0 when unset.
-long wmState(Display* display, Window w) {
-  const Atom wmStateAtom = XInternAtom(display, "WM_STATE", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  long state = 0;
-  if (XGetWindowProperty(display, w, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format, &items, &after, &data) ==
-          Success &&
-      data && items >= 1 && format == 32)
-    state = reinterpret_cast<long*>(data)[0];
-  if (data) XFree(data);
-  return state;
-}
-
 Window activeWindow(Display* display) {
   const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
   Atom type = 0;
@@ -202,17 +187,17 @@ TEST_F(SingleInstanceX11, UnderAWindowManagerTheMinimisedFirstCopyComesBackActiv
   Window main = 0;
   ASSERT_TRUE(pollFor([&] {
     main = x11::findWindowOfClass(display_, kiru::MainWindowClass);
-    return main && wmState(display_, main) == NormalState;
+    return main && kiru::test::wmStateOf(display_, main) == NormalState;
   }));
 
   XIconifyWindow(display_, main, DefaultScreen(display_));
   XSync(display_, False);
-  ASSERT_TRUE(pollFor([&] { return wmState(display_, main) == IconicState; }));
+  ASSERT_TRUE(pollFor([&] { return kiru::test::wmStateOf(display_, main) == IconicState; }));
 
   const ProcessId second = startProgram();
   ASSERT_NE(second, 0);
   EXPECT_EQ(processes_.wait(second, 60000), WaitResult::Exited);
-  EXPECT_TRUE(pollFor([&] { return wmState(display_, main) == NormalState; })) << "still iconic";
+  EXPECT_TRUE(pollFor([&] { return kiru::test::wmStateOf(display_, main) == NormalState; })) << "still iconic";
   EXPECT_TRUE(pollFor([&] { return activeWindow(display_) == main; }, 20s)) << "not active";
 }
 

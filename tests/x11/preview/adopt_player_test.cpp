@@ -17,6 +17,7 @@
 
 #include "desktop/panel_picture.h"
 #include "desktop/window_manager.h"
+#include "desktop/window_state.h"
 #include "media/shared_media.h"
 #include "platform/x11_foreign_window.h"
 #include "tools/tool_contract.h"
@@ -51,16 +52,7 @@ Display* display() { return qGuiApp->nativeInterface<QNativeInterface::QX11Appli
 // manager that manages it.
 bool onDesktop(Window window) {
   if (parentOf(window) == DefaultRootWindow(display())) return true;
-  const Atom wmState = XInternAtom(display(), "WM_STATE", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool managed = XGetWindowProperty(display(), window, wmState, 0, 2, False, wmState, &type, &format, &count,
-                                          &after, &data) == Success &&
-                       data && count >= 1 && reinterpret_cast<long*>(data)[0] == NormalState;
-  if (data) XFree(data);
-  return managed;
+  return kiru::test::wmStateOf(display(), window) == NormalState;
 }
 
 QRect geometryOf(Window window) {
