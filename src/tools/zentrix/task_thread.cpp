@@ -2,57 +2,69 @@
 
 namespace kiru::zentrix {
 
-TaskThread::TaskThread(size_t capacity) : capacity_(capacity), thread_([this] { loop(); }) {}
+TaskThread::TaskThread(size_t firstCapacity, size_t secondCapacity)
+    : first_{{}, firstCapacity}, second_{{}, secondCapacity}, thread_([this] { loop(); }) {}
 
 TaskThread::~TaskThread() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    tasks_.clear();
+    first_.tasks.clear();
+    second_.tasks.clear();
   }
   changed_.notify_all();
   thread_.join();
 }
 
+bool TaskThread::runNext(Queue& q, std::unique_lock<std::mutex>& lock) {
+  if (q.tasks.empty() || q.running || stopping_) return false;
+  std::function<void()> task = std::move(q.tasks.front());
+  q.tasks.pop_front();
+  q.running = true;
+  const bool skip = bool(failure_);
+  lock.unlock();
+  changed_.notify_all();
+  std::exception_ptr caught;
+  if (!skip) {
+    try {
+      task();
+    } catch (...) {
+      caught = std::current_exception();
+    }
+  }
+  task = nullptr;  // free what the task held before taking the lock again
+  lock.lock();
+  q.running = false;
+  if (caught && !failure_) failure_ = caught;
+  changed_.notify_all();
+  return true;
+}
+
 void TaskThread::loop() {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-    if (stopping_) return;
-    std::function<void()> task = std::move(tasks_.front());
-    tasks_.pop_front();
-    busy_ = true;
-    const bool skip = bool(failure_);
-    lock.unlock();
-    changed_.notify_all();
-    std::exception_ptr caught;
-    if (!skip) {
-      try {
-        task();
-      } catch (...) {
-        caught = std::current_exception();
-      }
-    }
-    task = nullptr;  // free what the task held before taking the lock again
-    lock.lock();
-    busy_ = false;
-    if (caught && !failure_) failure_ = caught;
-    changed_.notify_all();
+  while (!stopping_) {
+    if (!runNext(first_, lock) && !runNext(second_, lock))
+      changed_.wait(lock,
+                    [&] { return stopping_ || !first_.tasks.empty() || (!second_.tasks.empty() && !second_.running); });
   }
 }
 
-void TaskThread::post(std::function<void()> task) {
+void TaskThread::post(Line line, std::function<void()> task) {
+  Queue& q = queue(line);
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return tasks_.size() < capacity_ || failure_; });
+  while (q.tasks.size() >= q.capacity && !failure_)
+    if (!runNext(second_, lock)) changed_.wait(lock);
   if (failure_) std::rethrow_exception(failure_);
-  tasks_.push_back(std::move(task));
+  q.tasks.push_back(std::move(task));
   lock.unlock();
   changed_.notify_all();
 }
 
 void TaskThread::finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return tasks_.empty() && !busy_; });
+  auto done = [&] { return first_.tasks.empty() && !first_.running && second_.tasks.empty() && !second_.running; };
+  while (!done())
+    if (!runNext(second_, lock)) changed_.wait(lock);
   if (failure_) std::rethrow_exception(failure_);
 }
 

@@ -37,8 +37,9 @@ struct FifoFreer {
 };
 
 // One stream's way from the source to the output: decoder, steps, encoder.
-// The decoding thread owns the first group of fields, the lane's own task
-// thread the second; neither reads the other's.
+// The decoding thread owns the first group of fields, the lane's tasks the
+// second; neither reads the other's. A lane's tasks run one at a time, in
+// order, on whichever thread takes them.
 struct Lane {
   AVStream* in = nullptr;
   av::CodecPtr decoder;
@@ -54,7 +55,7 @@ struct Lane {
   double end = 0;                      // end of the latest fed frame, seconds of the clip
   int64_t lastInPts = AV_NOPTS_VALUE;  // last pts given to the steps
 
-  // Task thread.
+  // Tasks.
   std::optional<FilterGraph> graph;
   double chainEnd = 0;               // end of the last frame that went into the graph, seconds of the clip
   int64_t encoded = 0;               // frames given to the encoder
@@ -104,10 +105,11 @@ class Run {
   bool hasPending_ = false;
   int64_t lastTs_ = AV_NOPTS_VALUE;  // last decoded picture's timestamp
   bool damaged_ = false;
-  // The steps and encoders of each stream run on their own threads, beside
-  // the decoding. Declared last: they stop before the lanes they work on
-  // are destroyed.
-  std::unique_ptr<TaskThread> videoTasks_, audioTasks_;
+  // The steps and encoders run beside the decoding: the pictures' on their
+  // own thread, the sound's there too or on the decoding thread, whichever
+  // has time. Declared last: it stops before the lanes it works on are
+  // destroyed.
+  std::unique_ptr<TaskThread> tasks_;
 };
 
 void Run::setUp() {
@@ -253,7 +255,7 @@ void Run::feedVideo(AVFrame* f, int64_t pts) {
   frame->pts = pts;
   frame->pict_type = AV_PICTURE_TYPE_NONE;
   ++video_.fed;
-  videoTasks_->post([this, frame, end] { processVideo(frame.get(), end); });
+  tasks_->post(TaskThread::Line::First, [this, frame, end] { processVideo(frame.get(), end); });
   // A still picture needs one frame only.
   if (muxer_.isPicture()) video_.finished = true;
 }
@@ -301,7 +303,7 @@ void Run::onAudioFrame(AVFrame* f) {
   ++audio_.fed;
   std::shared_ptr<AVFrame> frame = sharedFrame(f);
   frame->pts = std::llround(t * rate);
-  audioTasks_->post([this, frame, end] { processAudio(frame.get(), end); });
+  tasks_->post(TaskThread::Line::Second, [this, frame, end] { processAudio(frame.get(), end); });
 }
 
 void Run::processAudio(AVFrame* f, double end) {
@@ -432,11 +434,11 @@ void Run::go() {
     throw Failure{"Incorrect start: it lies beyond the end of the source"};
   setUp();
   seek();
-  if (video_.active) videoTasks_ = std::make_unique<TaskThread>(8);
-  if (audio_.active) audioTasks_ = std::make_unique<TaskThread>(64);
+  // Sound comes in bursts between the pictures, so its queue is longer.
+  tasks_ = std::make_unique<TaskThread>(8, 64);
   av::PacketPtr pkt = av::makePacket();
   AVFormatContext* fc = s_.format.get();
-  while (!allFinished() && !(videoTasks_ && videoTasks_->failed()) && !(audioTasks_ && audioTasks_->failed())) {
+  while (!allFinished() && !tasks_->failed()) {
     const int r = av_read_frame(fc, pkt.get());
     if (r < 0) {
       if (r != AVERROR_EOF) damaged_ = true;
@@ -459,10 +461,10 @@ void Run::go() {
       hasPending_ = false;
       feedVideo(pending_.get(), 0);
     }
-    TaskThread& tasks = lane == &video_ ? *videoTasks_ : *audioTasks_;
-    tasks.post([this, lane] { finishLane(*lane); });
-    tasks.finish();
+    tasks_->post(lane == &video_ ? TaskThread::Line::First : TaskThread::Line::Second,
+                 [this, lane] { finishLane(*lane); });
   }
+  tasks_->finish();
   if (video_.active ? video_.decoded == 0 : audio_.decoded == 0)
     throw Failure{video_.active ? "Unable to decode any picture from the source"
                                 : "Unable to decode any sound from the source"};

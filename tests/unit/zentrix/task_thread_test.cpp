@@ -1,0 +1,111 @@
+// The task thread behind a conversion: each line keeps its order, the sound
+// line runs on the poster while the picture line is full, and a failure on
+// either thread reaches the caller.
+#include "tools/zentrix/task_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using kiru::zentrix::TaskThread;
+using Line = TaskThread::Line;
+
+TEST(TaskThread, EachLineRunsInOrderAndFinishWaitsForBoth) {
+  TaskThread tasks(2, 3);
+  std::vector<int> first, second;  // each written by one task at a time only
+  std::atomic<int> overlap{0}, running{0};
+  auto firstTask = [&](int i) { return [&first, i] { first.push_back(i); }; };
+  auto secondTask = [&](int i) {
+    return [&, i] {
+      if (running.fetch_add(1) > 0) ++overlap;
+      second.push_back(i);
+      std::this_thread::yield();
+      running.fetch_sub(1);
+    };
+  };
+  for (int i = 0; i < 200; ++i) {
+    tasks.post(Line::First, firstTask(i));
+    tasks.post(Line::Second, secondTask(i));
+  }
+  tasks.finish();
+  std::vector<int> expected(200);
+  for (int i = 0; i < 200; ++i) expected[size_t(i)] = i;
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(second, expected);
+  EXPECT_EQ(overlap, 0) << "two tasks of the sound line ran at once";
+}
+
+TEST(TaskThread, PosterRunsSecondLineWhileFirstIsFull) {
+  TaskThread tasks(1, 8);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  tasks.post(Line::First, [released] { released.wait(); });  // holds the thread
+  tasks.post(Line::First, [] {});                            // fills the line
+  std::thread::id ranOn;
+  tasks.post(Line::Second, [&] {
+    ranOn = std::this_thread::get_id();
+    release.set_value();
+  });
+  // No room on the first line: the poster runs the waiting sound task, which
+  // lets the thread go on, and then finds room.
+  tasks.post(Line::First, [] {});
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  tasks.finish();
+}
+
+TEST(TaskThread, ThreadRunsSecondLineWhenFirstIsIdle) {
+  TaskThread tasks(4, 4);
+  std::promise<std::thread::id> ranOn;
+  tasks.post(Line::Second, [&] { ranOn.set_value(std::this_thread::get_id()); });
+  std::future<std::thread::id> id = ranOn.get_future();
+  ASSERT_EQ(id.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_NE(id.get(), std::this_thread::get_id());
+  tasks.finish();
+}
+
+TEST(TaskThread, FailureOfEitherLineReachesTheCallerAndSkipsTheRest) {
+  for (const Line failing : {Line::First, Line::Second}) {
+    TaskThread tasks(2, 2);
+    std::atomic<int> ranAfter{0};
+    tasks.post(failing, [] { throw std::runtime_error("disk full"); });
+    bool thrown = false;
+    try {
+      for (int i = 0; i < 50; ++i) tasks.post(Line::First, [&] { ++ranAfter; }), tasks.post(Line::Second, [] {});
+      tasks.finish();
+    } catch (const std::runtime_error& e) {
+      thrown = std::string(e.what()) == "disk full";
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_TRUE(tasks.failed());
+    EXPECT_LT(ranAfter, 50);
+  }
+}
+
+TEST(TaskThread, EndsWithTasksStillQueued) {
+  // A failed conversion drops the thread with work still queued: it waits
+  // for the running task only.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> ran{0};
+  std::thread letGo;
+  {
+    TaskThread tasks(4, 4);
+    tasks.post(Line::First, [released] { released.wait(); });
+    for (int i = 0; i < 3; ++i) {
+      tasks.post(Line::First, [&] { ++ran; });
+      tasks.post(Line::Second, [&] { ++ran; });
+    }
+    letGo = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      release.set_value();
+    });
+  }
+  letGo.join();
+  EXPECT_LE(ran, 6);
+}
