@@ -3,9 +3,10 @@
 //   source to MPEG-4 320x240 1200 kbps + AAC 128 kbps 44.1 kHz stereo in
 //   MP4: wall time, CPU time, peak resident size, how busy it keeps two
 //   cores (wall against CPU/2) and its CPU against decoding the same source
-//   alone with the same decoder settings;
-// - 20 s of the same source to 704x576 at 256 kbps: CPU time and the video's
-//   bit rate;
+//   alone with the same decoder settings, and how many cores decoding alone
+//   keeps busy;
+// - 20 s of the same source to 704x576 at 256 kbps, where encoding is the
+//   larger part: wall and CPU time and the video's bit rate;
 // - a probe of the same source;
 // - an exact start an hour into a one-hour MPEG transport stream (no index)
 //   against the same job from the start.
@@ -52,10 +53,14 @@ double processCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+struct Cost {
+  double wall = 0, cpu = 0;
+};
+
 // Decodes every picture and sound frame of the source as the tool's
 // conversion does (frame and slice threads for the pictures); returns the
-// CPU seconds it took.
-double decodeAlone(const std::string& source, int threads) {
+// seconds it took and the CPU seconds it used.
+Cost decodeAlone(const std::string& source, int threads) {
   AVFormatContext* raw = nullptr;
   if (avformat_open_input(&raw, source.c_str(), nullptr, nullptr) < 0) std::exit(1);
   av::InputPtr input(raw);
@@ -74,6 +79,7 @@ double decodeAlone(const std::string& source, int threads) {
     if (avcodec_open2(decoders[i].get(), codec, nullptr) < 0) decoders[i].reset();
   }
   const double started = processCpuSeconds();
+  const auto wallStarted = std::chrono::steady_clock::now();
   av::PacketPtr pkt = av::makePacket();
   av::FramePtr frame = av::makeFrame();
   auto receive = [&](AVCodecContext* d) {
@@ -91,7 +97,8 @@ double decodeAlone(const std::string& source, int threads) {
       avcodec_send_packet(d.get(), nullptr);
       receive(d.get());
     }
-  return processCpuSeconds() - started;
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStarted).count(),
+          processCpuSeconds() - started};
 }
 
 std::vector<std::string> job(const std::string& tool, const std::string& source, const std::string& start,
@@ -141,23 +148,28 @@ int main(int argc, char** argv) {
            {"--duration", "60", "--size", "720x576", "--rate", "25", "--pan", "--vbitrate", "3000", "--acodec", "aac"});
   const std::string output = dir + "/reference-out.mp4";
 
-  std::vector<double> wall, cpu, peak, busy, decodeCpu;
+  std::vector<double> wall, cpu, peak, busy, decodeWall, decodeCpu;
   for (int i = 0; i < runs; ++i) {
     const ProgramResult r = runChecked(job(tool, source, "00:00:00", "00:01:00", output));
     wall.push_back(r.wallSeconds);
     cpu.push_back(r.cpuSeconds);
     peak.push_back(r.peakKib / 1024.0);
     busy.push_back(r.wallSeconds / (r.cpuSeconds / 2));
-    decodeCpu.push_back(decodeAlone(source, 3));
-    std::printf("run %d: wall %.2f s, cpu %.2f s, peak %.1f MiB, wall/(cpu/2) %.2f, decoding alone %.2f s cpu\n", i + 1,
-                wall.back(), cpu.back(), peak.back(), busy.back(), decodeCpu.back());
+    const Cost decoding = decodeAlone(source, 3);
+    decodeWall.push_back(decoding.wall);
+    decodeCpu.push_back(decoding.cpu);
+    std::printf(
+        "run %d: wall %.2f s, cpu %.2f s, peak %.1f MiB, wall/(cpu/2) %.2f, decoding alone %.2f s wall, %.2f s cpu\n",
+        i + 1, wall.back(), cpu.back(), peak.back(), busy.back(), decodeWall.back(), decodeCpu.back());
   }
   // A large picture at the settings' lowest rate: there the encoder quantises
   // with more care per picture to hold the rate.
-  std::vector<double> lowCpu, lowKbps;
+  std::vector<double> lowWall, lowCpu, lowKbps;
   for (int i = 0; i < runs; ++i) {
     const std::string out = dir + "/low-rate-out.mp4";
-    lowCpu.push_back(runChecked(job(tool, source, "00:00:00", "00:00:20", out, "704*576", "256k")).cpuSeconds);
+    const ProgramResult r = runChecked(job(tool, source, "00:00:00", "00:00:20", out, "704*576", "256k"));
+    lowWall.push_back(r.wallSeconds);
+    lowCpu.push_back(r.cpuSeconds);
     lowKbps.push_back(std::stod(kiru::test::mediaInfo(out, "Video;%BitRate%")) / 1000);
   }
 
@@ -179,11 +191,12 @@ int main(int argc, char** argv) {
 
   std::printf(
       "\nreference job, median of %d: wall %.2f s, cpu %.2f s, peak %.1f MiB, cpu/wall %.2f\n"
-      "  wall / (cpu / 2) %.2f (target <= 1.05), cpu / decoding alone (%.2f s) %.2f (target <= 1.25)\n",
+      "  wall / (cpu / 2) %.2f (target <= 1.05), cpu / decoding alone (%.2f s) %.2f (target <= 1.25)\n"
+      "  decoding alone: wall %.2f s, %.2f cores busy\n",
       runs, median(wall), median(cpu), median(peak), median(cpu) / median(wall), median(busy), median(decodeCpu),
-      median(cpu) / median(decodeCpu));
-  std::printf("20 s to 704x576 at 256 kbps, median of %d: cpu %.2f s, video %.0f kbps\n", runs, median(lowCpu),
-              median(lowKbps));
+      median(cpu) / median(decodeCpu), median(decodeWall), median(decodeCpu) / median(decodeWall));
+  std::printf("20 s to 704x576 at 256 kbps, median of %d: wall %.2f s, cpu %.2f s, video %.0f kbps\n", runs,
+              median(lowWall), median(lowCpu), median(lowKbps));
   std::printf("probe, median of %d: %.1f ms\n", probes, median(probeMs));
   std::printf("5 s from 01:00:00 of a one-hour MPEG-TS: %.2f s, from the start %.2f s: %.2f s more (target <= 1.5)\n",
               median(fromHour), median(fromStart), median(fromHour) - median(fromStart));
