@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QShowEvent>
+#include <QWindow>
 
 namespace kiru::platform {
 
@@ -56,6 +58,33 @@ class PlacedMessageBox : public QMessageBox {
   std::optional<QPoint> topLeft_;
 };
 
+// Qt's own file chooser in the system's look. As a child of the skinned
+// window it would take the skin's style sheet, whose light labels vanish on
+// the chooser's light background; so it has no parent, but stays in front of
+// the window it was opened from, centred on it, and blocks the program.
+class SystemFileDialog : public QFileDialog {
+ public:
+  SystemFileDialog(const QString& title, const QString& folder, const QString& filter = QString())
+      : QFileDialog(nullptr, title, folder, filter), owner_(QApplication::activeWindow()) {
+    setWindowModality(Qt::ApplicationModal);
+    if (owner_) {
+      winId();  // the native window, to name its owner
+      if (QWindow* own = windowHandle(); own && owner_->windowHandle()) own->setTransientParent(owner_->windowHandle());
+    }
+  }
+
+  QStringList chosen() { return exec() == QDialog::Accepted ? selectedFiles() : QStringList(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    if (owner_) move(owner_->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
 }  // namespace
 
 void QtDialogs::message(const QString& caption, const QString& text, DialogIcon icon) {
@@ -85,15 +114,18 @@ DialogButton QtDialogs::ask(const QString& caption, const QString& text, DialogI
 }
 
 QString QtDialogs::browseFolder(const QString& title, const QString& startFolder) {
-  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder);
+  SystemFileDialog dialog(title, startFolder);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  const QStringList chosen = dialog.chosen();
+  return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 QStringList QtDialogs::openFiles(const QString& title, const QString& startFolder, const QString& filter,
                                  bool multiple) {
-  QWidget* parent = QApplication::activeWindow();
-  if (multiple) return QFileDialog::getOpenFileNames(parent, title, startFolder, filter);
-  const QString file = QFileDialog::getOpenFileName(parent, title, startFolder, filter);
-  return file.isEmpty() ? QStringList() : QStringList{file};
+  SystemFileDialog dialog(title, startFolder, filter);
+  dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  return dialog.chosen();
 }
 
 }  // namespace kiru::platform
