@@ -212,8 +212,8 @@ Request parseRequest(const std::vector<std::string>& args) {
   std::vector<std::string> loose;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const tools::OptionRow<tools::EncoderOption>* row = tools::FindEncoderOption(a);
-    if (row && row->form == tools::ValueForm::None) {
+    const Row* row = tools::FindEncoderOption(a);
+    if (row && row->form == ValueForm::None) {
       StoreOf(row->id)(r, {});
       continue;
     }
