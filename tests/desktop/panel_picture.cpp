@@ -47,6 +47,11 @@ int waitForShownFrame(QWidget& panel, int timeoutMs) {
       panel, [](int) { return true; }, timeoutMs);
 }
 
+int waitForFrameAfter(QWidget& panel, int after, int timeoutMs) {
+  return waitForShownFrame(
+      panel, [after](int frame) { return frame > after; }, timeoutMs);
+}
+
 unsigned long parentOf(unsigned long window) {
   Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
   Window root = 0, parent = 0;

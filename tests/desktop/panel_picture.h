@@ -29,6 +29,8 @@ int shownFrameCounter(QWidget& panel);
 // a reading counts once it is seen rather than being taken again.
 int waitForShownFrame(QWidget& panel, const std::function<bool(int)>& wanted, int timeoutMs = 5000);
 int waitForShownFrame(QWidget& panel, int timeoutMs = 5000);
+// Waits for a counter past `after`: the picture moved on.
+int waitForFrameAfter(QWidget& panel, int after, int timeoutMs = 5000);
 
 // The X11 parent of a native window (on the application's display); 0 when
 // the window is gone.

@@ -110,7 +110,7 @@ class TrimX11Test : public QObject {
       QCOMPARE(kiru::test::parentOf(d.TrimPlayerWnd), d.playpanel->winId());
       const int first = kiru::test::waitForShownFrame(*d.playpanel);
       QVERIFY(first >= 0);
-      QVERIFY(kiru::test::waitForShownFrame(*d.playpanel, [&](int frame) { return frame > first; }) > first);
+      QVERIFY(kiru::test::waitForFrameAfter(*d.playpanel, first) > first);
 
       // A real click on the picture, through the window manager.
       const QPoint centre = d.playpanel->mapToGlobal(d.playpanel->rect().center());
@@ -121,7 +121,7 @@ class TrimX11Test : public QObject {
       QVERIFY(clicked >= 0);
       // Two ticks of the dialog's clock later it still plays.
       QTRY_VERIFY_WITH_TIMEOUT(d.TrimPosition >= 2, 5000);
-      QVERIFY(kiru::test::waitForShownFrame(*d.playpanel, [&](int frame) { return frame > clicked; }) > clicked);
+      QVERIFY(kiru::test::waitForFrameAfter(*d.playpanel, clicked) > clicked);
       QVERIFY(d.TrimTimer->isActive());
       QVERIFY(d.TrimPlayerWnd != 0);
       QVERIFY(d.pauseBtn->isVisible());

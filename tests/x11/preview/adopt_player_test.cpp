@@ -32,6 +32,7 @@ using kiru::test::parentOf;
 using kiru::test::pixelsOf;
 using kiru::test::PlayerProcess;
 using kiru::test::shownFrameCounter;
+using kiru::test::waitForFrameAfter;
 using kiru::test::waitForShownFrame;
 
 namespace {
@@ -151,7 +152,7 @@ void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
 
   const int first = waitForShownFrame(*panel_);
   QVERIFY(first >= 0);
-  QVERIFY(waitForShownFrame(*panel_, [&](int frame) { return frame > first; }) > first);
+  QVERIFY(waitForFrameAfter(*panel_, first) > first);
   QCOMPARE(pixelsOf(grabPanel(*panel_), PanelColour), 0);  // the picture covers the panel
 
   // Three quick P's: each one counts, so the player ends up paused.
@@ -170,7 +171,7 @@ void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
   QCOMPARE(shownFrameCounter(*panel_), paused);
 
   QVERIFY(windows_->sendKey(window, PauseKey));
-  QVERIFY(waitForShownFrame(*panel_, [&](int frame) { return frame > paused; }) > paused);
+  QVERIFY(waitForFrameAfter(*panel_, paused) > paused);
 
   QVERIFY(windows_->sendKey(window, QuitKey));
   // The quit itself is measured in bench/preview; here only that it ends.

@@ -28,6 +28,7 @@
 
 using namespace kiru;
 using test::shownFrameCounter;
+using test::waitForFrameAfter;
 using test::waitForShownFrame;
 
 namespace {
@@ -163,7 +164,7 @@ void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
   const platform::ProcessId player = form_->playerProcess();
   const int first = waitForShownFrame(*form_->playpanel);
   QVERIFY(first >= 0);
-  QVERIFY(waitForShownFrame(*form_->playpanel, [&](int frame) { return frame > first; }) > first);
+  QVERIFY(waitForFrameAfter(*form_->playpanel, first) > first);
 
   click(form_->pauseBtn);
   const int paused = heldFrame();
@@ -171,7 +172,7 @@ void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
   QCOMPARE(shownFrameCounter(*form_->playpanel), paused);
 
   click(form_->previewBtn);
-  QVERIFY(waitForShownFrame(*form_->playpanel, [&](int frame) { return frame > paused; }) > paused);
+  QVERIFY(waitForFrameAfter(*form_->playpanel, paused) > paused);
   QCOMPARE(form_->playerProcess(), player);  // the same player went on
   QCOMPARE(playerProcesses(), 1);
 }
