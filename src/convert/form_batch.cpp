@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/process_helpers.h"
 #include "app/time_text.h"
+#include "app/tool_command.h"
 #include "convert/encoder_command.h"
 #include "jobs/job_list.h"
 #include "output/output_paths.h"
@@ -92,6 +93,7 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
     return;
   }
   row->setHint(QString());
+  const QString partial = EncoderPartialPath(row->record.OutputPath);
   convertScanner_.Reset();
   platform::Processes& processes = platform().processes;
   const platform::ProcessId tool = processes.start(command, toolChannels().ConvertLaunch);
@@ -120,6 +122,11 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
   }
   if (batchState_ != BatchState::Closing) {
     AwaitToolExit(tool);
+  }
+  if (const jobs::JobRow* ended = listview->row(index); !ended || ended->status() != jobs::StatusDone) {
+    // A run killed outright had no chance to remove its partial file; one
+    // that a process still holds is not ours to take.
+    platform().fileSystem.removeUnheldFile(partial);
   }
   // Only now is nothing converting: a close or a shutdown asked while the
   // tool was still finishing its file counts as during the conversion.
