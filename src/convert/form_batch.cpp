@@ -194,6 +194,7 @@ void TForm1::Timer1Timer() {
   if (reading.end == convert::JobEnd::Success) {
     if (row) {
       row->setStatus(jobs::StatusDone);
+      SayIfSourceEndedEarly(row);
     }
     EndJob();
   } else if (reading.end == convert::JobEnd::Failure || toolEnded) {
@@ -205,6 +206,21 @@ void TForm1::Timer1Timer() {
       row->setHint(reading.failureLine.isEmpty() ? ToolEndedHint : reading.failureLine);
     }
   }
+}
+
+void TForm1::SayIfSourceEndedEarly(jobs::JobRow* row) {
+  // A cut file converts to the end of what it holds; the row still reads
+  // 100 %, so its hint and the log say how much that was.
+  const std::optional<double> encoded = convertScanner_.lastSeconds();
+  const std::optional<int> end = encoded ? convert::EarlySourceEnd(row->record, *encoded) : std::nullopt;
+  if (!end) {
+    return;
+  }
+  const QString where =
+      QStringLiteral("ended at %1 of %2.").arg(SecondsToTimeText(*end), row->record.SourceDuration.left(8));
+  row->setHint(QStringLiteral("The source ") + where);
+  AppendLog(row->caption() + QStringLiteral(": the source ") + where + QStringLiteral("\r\n"));
+  ScrollLogToEnd();
 }
 
 void TForm1::EndJob() {
