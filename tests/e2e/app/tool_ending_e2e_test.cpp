@@ -43,9 +43,19 @@ QString PartialOf(const QString& output) {
   return info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".zentrix-part"));
 }
 
-// Waits, handling events, until the file exists and has content.
-bool Written(const QString& file) {
-  return QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 60000);
+// Waits, handling events, until the file exists.
+bool Appears(const QString& file) {
+  return QTest::qWaitFor([&] { return QFile::exists(file); }, 60000);
+}
+
+// The state letter of a process ('T' stopped, 'Z' ended but not yet
+// reaped); 0 once it is gone.
+char StateOf(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  const qsizetype after = text.lastIndexOf(')') + 2;
+  return after > 1 && after < text.size() ? text.at(after) : 0;
 }
 
 }  // namespace
@@ -86,7 +96,11 @@ class ToolEndingE2E : public QObject {
     QProcess player;
     player.start(Player, {"kdv", "-ss", "0", "-x", "320", "-y", "240", longClip_});
     QVERIFY(encoder.waitForStarted() && player.waitForStarted());
-    QVERIFY(Written(PartialOf(output)));
+    QVERIFY(Appears(PartialOf(output)));
+    // Held still, so that nothing but being ended can change them while the
+    // window works, however fast or slow the machine.
+    ::kill(static_cast<pid_t>(encoder.processId()), SIGSTOP);
+    ::kill(static_cast<pid_t>(player.processId()), SIGSTOP);
 
     fake_.dialogs.fileAnswers.push_back({longClip_});
     form_->addButtonClick();
@@ -94,15 +108,16 @@ class ToolEndingE2E : public QObject {
     form_->previewBtnClick();
     QVERIFY2(form_->playerProcess() != 0, qPrintable(form_->logFrm()->text()));
     const long ownPlayer = form_->playerProcess();
-    QVERIFY(player.state() == QProcess::Running);
+    QCOMPARE(StateOf(player.processId()), 'T');
 
     form_->closeBtnClick();
     QVERIFY(!ChildRuns(Player, ownPlayer));
-    QVERIFY(player.state() == QProcess::Running);
-    QVERIFY(encoder.state() == QProcess::Running);
+    QCOMPARE(StateOf(player.processId()), 'T');
+    QCOMPARE(StateOf(encoder.processId()), 'T');
     QVERIFY(QFile::exists(PartialOf(output)));
 
     // The encoder was never disturbed: it finishes its file.
+    ::kill(static_cast<pid_t>(encoder.processId()), SIGCONT);
     QVERIFY(encoder.waitForFinished(300000));
     QCOMPARE(encoder.exitStatus(), QProcess::NormalExit);
     QCOMPARE(encoder.exitCode(), 0);
@@ -129,18 +144,20 @@ class ToolEndingE2E : public QObject {
     const QString partial = PartialOf(form_->listview->row(0)->record.OutputPath);
 
     QProcess holder;
-    // Inside the batch's wait: once the encoder is writing, kill it as the
-    // out-of-memory killer would.
+    // Inside the batch's wait: once the encoder has taken its partial file,
+    // hold it there and kill it as the out-of-memory killer would.
     QTimer::singleShot(0, [&] {
-      QVERIFY(Written(partial));
+      QVERIFY(Appears(partial));
+      const QList<long> encoders = test::ChildrenRunning(Encoder);
+      QCOMPARE(encoders.size(), 1);
+      const auto encoder = static_cast<pid_t>(encoders.first());
+      ::kill(encoder, SIGSTOP);
       if (held) {
         holder.setStandardInputFile(partial);
         holder.start(QStringLiteral("sleep"), {"600"});
         QVERIFY(holder.waitForStarted());
       }
-      const QList<long> encoders = test::ChildrenRunning(Encoder);
-      QCOMPARE(encoders.size(), 1);
-      ::kill(static_cast<pid_t>(encoders.first()), SIGKILL);
+      ::kill(encoder, SIGKILL);
     });
     form_->startButtonClick();
 

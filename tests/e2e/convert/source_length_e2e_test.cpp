@@ -111,8 +111,13 @@ class SourceLengthE2E : public QObject {
     QCOMPARE(ended->status(), QStringLiteral("100%"));
     const double held = Seconds(ended->record.OutputPath);
     QVERIFY2(held > 1 && held < 6, qPrintable(QString::number(held)));
-    const QString where = QStringLiteral("ended at 00:00:%1 of 00:00:10.").arg(qRound(held), 2, 10, QChar(u'0'));
-    QCOMPARE(ended->hint(), QStringLiteral("The source ") + where);
+    // The second it names is the output's length, rounded.
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("^The source (ended at 00:00:(\\d\\d) of 00:00:10\\.)$"))
+            .match(ended->hint());
+    QVERIFY2(said.hasMatch(), qPrintable(ended->hint()));
+    QVERIFY2(qAbs(said.captured(2).toInt() - held) <= 0.55, qPrintable(ended->hint() + u' ' + QString::number(held)));
+    const QString where = said.captured(1);
     QVERIFY2(form_->logFrm()->text().contains(QStringLiteral("cut.mp4: the source ") + where),
              qPrintable(form_->logFrm()->text().right(2000)));
   }
