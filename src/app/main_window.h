@@ -220,6 +220,10 @@ class TForm1 : public QWidget {
  private:
   void setUpListEditing();
   void HideListEditor();
+  // An open editor over EditedRow's "Destination" cell, wherever it is now.
+  void PlaceListEditor();
+  // Whether path is the source file of any row.
+  bool IsSourceInList(const QString& path);
   // Start, Trim, Crop and Effect off and the list hidden: nothing to work on.
   void DisableEmptyListActions();
   jobs::JobRow* EditedRow = nullptr;

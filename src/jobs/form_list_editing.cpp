@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/app_identity.h"
 #include "app/main_window.h"
 #include "jobs/job_list.h"
 #include "output/output_paths.h"
@@ -62,6 +63,19 @@ void SelectEntry(QComboBox* box, const QString& text) {
 
 void TForm1::setUpListEditing() {
   listEdit->installEventFilter(new ListEditEvents(this, listEdit));
+  // An open editor stays over its row's cell whatever moves the row or the
+  // column, and closes without committing when its row goes.
+  connect(listview, &jobs::JobListView::rowReleasing, this, [this](jobs::JobRow* row) {
+    if (row != EditedRow) return;
+    listEditOpen_ = false;
+    listEdit->hide();
+    EditedRow = nullptr;
+  });
+  QAbstractItemModel* rows = listview->model();
+  for (auto moved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(rows, moved, this, &TForm1::PlaceListEditor);
+  connect(rows, &QAbstractItemModel::layoutChanged, this, &TForm1::PlaceListEditor);
+  connect(listview->header(), &QHeaderView::sectionResized, this, &TForm1::PlaceListEditor);
   connect(listEdit, &QLineEdit::textChanged, this, &TForm1::listEditChange);
   connect(listview, &jobs::JobListView::mousePressed, this, &TForm1::listviewMouseDown);
   connect(mUpBtn, &QAbstractButton::clicked, this, &TForm1::mUpBtnClick);
@@ -89,14 +103,12 @@ void TForm1::listviewMouseDown(int x, int y) {
     if (!PlayerWnd) ShowNoSourceName();
     return;
   }
-  const QRect cell = listview->visualItemRect(EditedRow);
   // The column's place follows the list's sideways scroll.
   const int left = listview->header()->sectionViewportPosition(jobs::ColDestination);
-  const int width = listview->columnWidth(jobs::ColDestination);
-  if (left < x && x < left + width) {
-    listEdit->setGeometry(left - 1, cell.top() - 1, width, cell.height() + 2);
+  if (left < x && x < left + listview->columnWidth(jobs::ColDestination)) {
     listEdit->setText(EditedRow->text(jobs::ColDestination));
     listEditOpen_ = true;
+    PlaceListEditor();
     listEdit->show();
     listEdit->setFocus();
     return;
@@ -119,6 +131,21 @@ void TForm1::listviewMouseDown(int x, int y) {
                                        profiles::ReadAudioBitRate(ini, profileName, profiles::QualityLevel::Normal)));
   SnapshotDir = pathdir->text();
   TrackBar1->setValue(0);
+}
+
+void TForm1::PlaceListEditor() {
+  // A row on its way to another place is out of the list for a moment.
+  if (!listEditOpen_ || !EditedRow || listview->indexOf(EditedRow) < 0) return;
+  const QRect cell = listview->visualItemRect(EditedRow);
+  const int left = listview->header()->sectionViewportPosition(jobs::ColDestination);
+  listEdit->setGeometry(left - 1, cell.top() - 1, listview->columnWidth(jobs::ColDestination), cell.height() + 2);
+}
+
+bool TForm1::IsSourceInList(const QString& path) {
+  platform::FileSystem& fs = platform().fileSystem;
+  for (int i = 0; i < listview->count(); ++i)
+    if (fs.sameFile(path, listview->row(i)->record.SourcePath)) return true;
+  return false;
 }
 
 void TForm1::listEditChange() {
@@ -150,12 +177,22 @@ void TForm1::listEditExit() {
       // A folder can't be replaced by a file: the name gives way at once.
     } else if (!fs.fileExists(path)) {
       break;
+    } else if (row->status() == jobs::StatusDone && fs.sameFile(path, row->record.OutputPath)) {
+      break;  // the row's own finished output: keeping its name replaces nothing
+    } else if (IsSourceInList(path)) {
+      AppendLog(QStringLiteral("%1 is a source in the job list, so it is never replaced: the output takes another "
+                               "name.\r\n")
+                    .arg(path));
     } else if (platform().dialogs.ask(QStringLiteral("Confirmation"), ExistsQuestion, platform::DialogIcon::Question,
                                       platform::DialogButton::Yes | platform::DialogButton::No,
-                                      NoticePosition()) == platform::DialogButton::Yes &&
-               fs.moveToTrash(path)) {
+                                      NoticePosition()) == platform::DialogButton::Yes) {
       // The replaced file waits in the trash, so a mistaken Yes loses nothing.
-      break;
+      if (fs.moveToTrash(path)) break;
+      platform().dialogs.message(ApplicationTitle,
+                                 QStringLiteral("The existing file can't be moved to the trash, so it is kept:\r\n%1"
+                                                "\r\n\r\nThe output takes another name.")
+                                     .arg(path),
+                                 platform::DialogIcon::Warning);
     }
     name.insert(name.size() - ext.size(), NewMark);
   }
@@ -186,15 +223,7 @@ void TForm1::mUpBtnClick() { MoveRow(listview->firstSelectedRow(), true, true); 
 void TForm1::mDownBtnClick() { MoveRow(listview->firstSelectedRow(), false, true); }
 
 void TForm1::delBtnClick() {
-  for (jobs::JobRow* row : listview->selectedRows()) {
-    if (row == EditedRow) {
-      // The open editor's row goes: nothing is committed to it.
-      listEditOpen_ = false;
-      HideListEditor();
-      EditedRow = nullptr;
-    }
-    listview->removeRow(listview->indexOf(row));
-  }
+  for (jobs::JobRow* row : listview->selectedRows()) listview->removeRow(listview->indexOf(row));
   ClearPreview();
   if (listview->count() == 0) DisableEmptyListActions();
 }
@@ -206,9 +235,6 @@ void TForm1::DisableEmptyListActions() {
 }
 
 void TForm1::clearBtnClick() {
-  listEditOpen_ = false;
-  HideListEditor();
-  EditedRow = nullptr;
   while (listview->count() > 0) listview->removeRow(listview->count() - 1);
   DisableEmptyListActions();
   ClearPreview();

@@ -55,7 +55,12 @@ JobRow* JobListView::addRow(const QStringList& texts, TStartRecord record) {
   return row;
 }
 
-void JobListView::removeRow(int index) { delete takeTopLevelItem(index); }
+void JobListView::removeRow(int index) {
+  JobRow* gone = row(index);
+  if (!gone) return;
+  emit rowReleasing(gone);
+  delete takeTopLevelItem(index);
+}
 
 QList<JobRow*> JobListView::selectedRows() const {
   QList<JobRow*> rows;

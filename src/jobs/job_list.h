@@ -59,6 +59,8 @@ class JobListView : public QTreeWidget {
   // A mouse button went down over the list, at x, y of its viewport, after
   // the list made its own selection; a double click counts as a second press.
   void mousePressed(int x, int y);
+  // The row is about to be released: nothing may point at it any more.
+  void rowReleasing(JobRow* row);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -15,6 +15,9 @@ class FileSystem {
 
   virtual bool folderExists(const QString& path) = 0;
   virtual bool fileExists(const QString& path) = 0;
+  // Whether both paths name one existing file, however each spells its way
+  // there (links, "..", doubled slashes).
+  virtual bool sameFile(const QString& a, const QString& b) = 0;
   // Creates one folder level; its parent must exist. True when it was made.
   virtual bool createFolder(const QString& path) = 0;
 
@@ -54,8 +57,9 @@ class FileSystem {
   virtual bool removeFile(const QString& path) = 0;
 
   // Moves a file to the desktop's trash (freedesktop.org), where the user can
-  // get it back. False, with the file left in place, when there is no trash
-  // for it (a file system without one) or it can't be moved.
+  // get it back: the home trash for a file on its volume (made when it is
+  // missing), the volume's own trash in its top folder for any other. False,
+  // with the file left in place, when no trash can take it.
   virtual bool moveToTrash(const QString& path) = 0;
 };
 

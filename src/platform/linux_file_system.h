@@ -9,6 +9,7 @@ class LinuxFileSystem final : public FileSystem {
  public:
   bool folderExists(const QString& path) override;
   bool fileExists(const QString& path) override;
+  bool sameFile(const QString& a, const QString& b) override;
   bool createFolder(const QString& path) override;
   QString currentFolder() override;
   bool setCurrentFolder(const QString& path) override;

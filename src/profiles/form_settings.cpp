@@ -60,8 +60,7 @@ void TForm1::settingBtnClick() {
   const int position = profiles::ProfilePositionOf(Entries(profileBox), first.ProfileName);
   CopyEntries(dialog.profileComBox, profileBox, position);
 
-  const QString filename = profiles::ReadProfileString(ProfileIniFor(position), first.ProfileName.text().trimmed(),
-                                                       QStringLiteral("filename"), QString());
+  const QString filename = profiles::ReadLibraryFileName(ProfileIniFor(position), first.ProfileName.text().trimmed());
   const QString library = profiles::LibraryFileOf(position, filename, folders().appDir);
   const QFileInfo libraryFile(library);
   if (!libraryFile.exists() || libraryFile.isDir()) {

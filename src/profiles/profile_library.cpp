@@ -2,6 +2,7 @@
 
 #include "profiles/private_profile.h"
 
+#include <limits>
 #include <optional>
 
 namespace kiru::profiles {
@@ -45,6 +46,11 @@ QString OutputExtOf(const QString& profileName) {
 
 QString LibraryFileOf(int position, const QString& filename, const QString& appDir) {
   return position < BuiltInProfileCount ? appDir + filename : filename;
+}
+
+QString ReadLibraryFileName(const QString& iniFile, const QString& profileName) {
+  return ReadProfileString(iniFile, profileName, QStringLiteral("filename"), QString(),
+                           std::numeric_limits<int>::max());
 }
 
 QString LibraryNameProblem(const QString& name) {

@@ -30,8 +30,9 @@ QString OutputExtOf(const QString& profileName);
 // value is relative to appDir (appended directly), a user profile's is full.
 QString LibraryFileOf(int position, const QString& filename, const QString& appDir);
 
-// Room for a library file path read inside the settings dialog.
-inline constexpr int LibraryPathRoom = 254;
+// The `filename` value of a profile's section, read whole: a library path
+// cut short names no file.
+QString ReadLibraryFileName(const QString& iniFile, const QString& profileName);
 
 // Why a name typed for Save as can't name a library file in the profile
 // folder, or empty when it can. The name is a file name there, so "/" would

@@ -140,8 +140,7 @@ QList<profiles::SelectorRecord> TSettingFrm::SelectorState() const {
 
 bool TSettingFrm::LoadProfileLibrary(int position) {
   const QString name = profileComBox->itemText(position);
-  const QString filename = profiles::ReadProfileString(ProfileIniFor(position), name, QStringLiteral("filename"),
-                                                       QString(), profiles::LibraryPathRoom);
+  const QString filename = profiles::ReadLibraryFileName(ProfileIniFor(position), name);
   const QString path = profiles::LibraryFileOf(position, filename, AppDir);
   const QFileInfo file(path);
   if (!file.exists() || file.isDir()) {
@@ -177,7 +176,10 @@ void TSettingFrm::saveasBtnClick() {
       dialogs_.message(ApplicationTitle, BuiltInNameText);
       continue;
     }
-    const QString path = ProfileDir + u'/' + name;
+    // The profile file finds its sections without regard to case, so a listed
+    // profile whose name differs only in case is the one this save rewrites:
+    // it is replaced under its own spelling, in its own library file.
+    const QString path = ProfileDir + u'/' + (listed >= 0 ? list[listed].left(name.size()) : name);
     // The name becomes a file name in the profile folder: it must stay there.
     if (const QString problem = profiles::LibraryNameProblem(name); !problem.isEmpty()) {
       dialogs_.message(ApplicationTitle,
@@ -185,7 +187,7 @@ void TSettingFrm::saveasBtnClick() {
                        platform::DialogIcon::Error);
       continue;
     }
-    if (QFileInfo::exists(path) &&
+    if ((listed >= 0 || QFileInfo::exists(path)) &&
         dialogs_.confirm(ApplicationTitle, ReplaceQuestionText + typed + QStringLiteral(" ?"),
                          platform::DialogButton::Yes | platform::DialogButton::No,
                          NoticeAt) != platform::DialogButton::Yes)
@@ -198,7 +200,7 @@ void TSettingFrm::saveasBtnClick() {
     }
     if (!WriteUserProfile(profileName, path)) return;
     // Replacing a profile that is listed already keeps its one entry.
-    int at = profiles::ProfilePositionOf(list, profileName);
+    int at = listed;
     if (at < 0) {
       profileComBox->addItem(profileName);
       at = profileComBox->count() - 1;

@@ -13,6 +13,8 @@ class FakeFileSystem : public platform::FileSystem {
  public:
   bool folderExists(const QString& path) override { return folders.contains(path); }
   bool fileExists(const QString& path) override { return files.count(path) > 0; }
+  // A listed file named by the same path twice.
+  bool sameFile(const QString& a, const QString& b) override { return a == b && fileExists(a); }
   bool createFolder(const QString& path) override;
   QString currentFolder() override { return current; }
   bool setCurrentFolder(const QString& path) override;

@@ -1,8 +1,13 @@
 #include "platform/linux_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -31,6 +36,13 @@ TEST(LinuxFileSystem, FoldersFilesAndSizes) {
   EXPECT_EQ(fs.fileSize(sub + "/clip.avi"), 1234);
   EXPECT_EQ(fs.fileSize(sub + "/none.avi"), -1);
   EXPECT_EQ(fs.fileSize(sub), -1);
+  // One file however its path is spelt; two files of one size are two.
+  ASSERT_TRUE(QFile::link(sub, dir.filePath("link")));
+  makeFile(sub + "/other.avi", 1234);
+  EXPECT_TRUE(fs.sameFile(sub + "/clip.avi", dir.filePath("link//clip.avi")));
+  EXPECT_TRUE(fs.sameFile(sub + "/clip.avi", dir.filePath("link/../a b/./clip.avi")));
+  EXPECT_FALSE(fs.sameFile(sub + "/clip.avi", sub + "/other.avi"));
+  EXPECT_FALSE(fs.sameFile(sub + "/none.avi", sub + "/none.avi"));
 }
 
 TEST(LinuxFileSystem, ListsMatchingFilesOnly) {
@@ -98,6 +110,166 @@ TEST(LinuxFileSystem, CacheFolderFollowsXdgCacheHome) {
     qunsetenv("XDG_CACHE_HOME");
   else
     qputenv("XDG_CACHE_HOME", oldCache);
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+  ~ScopedEnv() {
+    if (old_.isNull())
+      qunsetenv(name_);
+    else
+      qputenv(name_, old_);
+  }
+
+ private:
+  const char* name_;
+  QByteArray old_;
+};
+
+QString FileText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+
+// What a trash's info file must say for an item whose Path (percent-encoded
+// as in a URL) is path.
+void ExpectTrashInfo(const QString& infoFile, const QString& path) {
+  const QString pattern =
+      QStringLiteral("\\[Trash Info\\]\nPath=%1\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n")
+          .arg(QRegularExpression::escape(path));
+  const QString text = FileText(infoFile);
+  EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch())
+      << qPrintable(infoFile) << ":\n"
+      << qPrintable(text);
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text);
+}
+
+// An account whose home has no .local/share: the home trash is made, with
+// files/ and info/, and nothing lands beside them in the home itself.
+TEST(LinuxFileSystem, TrashMakesTheHomeTrash) {
+  QTemporaryDir home;
+  const QString homePath = QFileInfo(home.path()).canonicalFilePath();
+  ScopedEnv homeEnv("HOME", QFile::encodeName(homePath));
+  ScopedEnv dataEnv("XDG_DATA_HOME", QByteArray());
+  LinuxFileSystem fs;
+  const QString trash = homePath + "/.local/share/Trash";
+  ASSERT_TRUE(QDir(homePath).mkdir("Videos"));
+  const QString name = QStringLiteral("my clip 100%#\u00e9.mp4");
+  const QString file = homePath + "/Videos/" + name;
+  WriteText(file, "first");
+  EXPECT_TRUE(fs.moveToTrash(file));
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_EQ(FileText(trash + "/files/" + name), "first");
+  const QString encoded = homePath + "/Videos/my%20clip%20100%25%23%C3%A9.mp4";
+  ExpectTrashInfo(trash + "/info/" + name + ".trashinfo", encoded);
+  for (const QString& made : {homePath + "/.local", trash})  // the user's alone
+    EXPECT_FALSE(QFileInfo(made).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) << qPrintable(made);
+  EXPECT_FALSE(QFileInfo::exists(homePath + "/files"));
+  EXPECT_FALSE(QFileInfo::exists(homePath + "/info"));
+
+  // The same name again, through a link to the folder: a name of its own,
+  // and the real path in its info.
+  ASSERT_TRUE(QFile::link(homePath + "/Videos", homePath + "/link"));
+  WriteText(file, "second");
+  EXPECT_TRUE(fs.moveToTrash(homePath + "/link/" + name));
+  const QString second = QStringLiteral("my clip 100%#\u00e9.2.mp4");
+  EXPECT_EQ(FileText(trash + "/files/" + second), "second");
+  ExpectTrashInfo(trash + "/info/" + second + ".trashinfo", encoded);
+  EXPECT_EQ(FileText(trash + "/files/" + name), "first");
+
+  EXPECT_FALSE(fs.moveToTrash(file));                  // gone already
+  EXPECT_FALSE(fs.moveToTrash(homePath + "/Videos"));  // not a file
+}
+
+TEST(LinuxFileSystem, TrashFollowsXdgDataHome) {
+  QTemporaryDir home;
+  const QString homePath = QFileInfo(home.path()).canonicalFilePath();
+  ScopedEnv homeEnv("HOME", QFile::encodeName(homePath));
+  LinuxFileSystem fs;
+  WriteText(homePath + "/a.mp4", "a");
+  WriteText(homePath + "/b.mp4", "b");
+  {
+    ScopedEnv dataEnv("XDG_DATA_HOME", QFile::encodeName(homePath + "/data/"));
+    EXPECT_TRUE(fs.moveToTrash(homePath + "/a.mp4"));
+  }
+  ScopedEnv dataEnv("XDG_DATA_HOME", "relative/data");  // not a place: ignored
+  EXPECT_TRUE(fs.moveToTrash(homePath + "/b.mp4"));
+  EXPECT_EQ(FileText(homePath + "/data/Trash/files/a.mp4"), "a");
+  EXPECT_EQ(FileText(homePath + "/.local/share/Trash/files/b.mp4"), "b");
+}
+
+// A home trash that can't be made (.local is a file) takes nothing, and the
+// file stays where it was.
+TEST(LinuxFileSystem, TrashThatCannotBeMadeKeepsTheFile) {
+  QTemporaryDir home;
+  const QString homePath = QFileInfo(home.path()).canonicalFilePath();
+  ScopedEnv homeEnv("HOME", QFile::encodeName(homePath));
+  ScopedEnv dataEnv("XDG_DATA_HOME", QByteArray());
+  WriteText(homePath + "/.local", "not a folder");
+  WriteText(homePath + "/keep.mp4", "kept");
+  LinuxFileSystem fs;
+  EXPECT_FALSE(fs.moveToTrash(homePath + "/keep.mp4"));
+  EXPECT_EQ(FileText(homePath + "/keep.mp4"), "kept");
+}
+
+// A file on another volume than the home trash goes to that volume's own
+// trash in its top folder (a rename: trashing never copies). /dev/shm is the
+// other volume when it is not the temporary folder's.
+TEST(LinuxFileSystem, TrashOfAnotherVolumeStaysOnIt) {
+  QTemporaryDir home;
+  QTemporaryDir other(QStringLiteral("/dev/shm/kiru-trash-XXXXXX"));
+  struct stat homeStat {
+  }, otherStat{};
+  if (!other.isValid() || ::stat(QFile::encodeName(home.path()), &homeStat) != 0 ||
+      ::stat("/dev/shm", &otherStat) != 0 || homeStat.st_dev == otherStat.st_dev)
+    GTEST_SKIP() << "needs /dev/shm writable on another volume than " << qPrintable(home.path());
+  const QString uid = QString::number(::getuid());
+  const QString shared = QStringLiteral("/dev/shm/.Trash");
+  const QString own = QStringLiteral("/dev/shm/.Trash-") + uid;
+  if (QFileInfo::exists(shared) || QFileInfo::exists(own))
+    GTEST_SKIP() << "/dev/shm has a trash already; this test makes and removes its own";
+  ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
+  ScopedEnv dataEnv("XDG_DATA_HOME", QByteArray());
+  LinuxFileSystem fs;
+  const QString folder = QFileInfo(other.path()).fileName();
+  const QString file = other.path() + "/clip.mp4";
+
+  // No trash can be made there: the file stays.
+  WriteText(own, "in the way");
+  WriteText(file, "clip");
+  EXPECT_FALSE(fs.moveToTrash(file));
+  EXPECT_EQ(FileText(file), "clip");
+  QFile::remove(own);
+
+  // $topdir/.Trash-$uid, made when missing; the info's path is relative to
+  // the top folder.
+  EXPECT_TRUE(fs.moveToTrash(file));
+  EXPECT_EQ(FileText(own + "/files/clip.mp4"), "clip");
+  ExpectTrashInfo(own + "/info/clip.mp4.trashinfo", folder + "/clip.mp4");
+  EXPECT_FALSE(QFileInfo::exists(home.path() + "/.local"));
+  QDir(own).removeRecursively();
+
+  // An administrator's shared $topdir/.Trash (sticky) holds a folder per user.
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod("/dev/shm/.Trash", 01777), 0);
+  WriteText(file, "again");
+  EXPECT_TRUE(fs.moveToTrash(file));
+  EXPECT_EQ(FileText(shared + '/' + uid + "/files/clip.mp4"), "again");
+  ExpectTrashInfo(shared + '/' + uid + "/info/clip.mp4.trashinfo", folder + "/clip.mp4");
+  EXPECT_FALSE(QFileInfo::exists(own));
+  QDir(shared).removeRecursively();
 }
 
 TEST(PathText, JoinAndFolder) {

@@ -8,9 +8,10 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "auxwin/log_window.h"
 #include "fakes/fake_platform.h"
-#include "jobs/job_list.h"
 #include "fakes/form_fixture.h"
+#include "jobs/job_list.h"
 
 using namespace kiru;
 
@@ -24,10 +25,12 @@ class ListEditingTest : public QObject {
   void editorFollowsTheSidewaysScroll();
   void namingRules_data();
   void namingRules();
+  void rowsOwnFilesAreNeverOffered();
   void enterCommitsAndSelects();
   void moveUpAndDown();
   void removeAndClear();
   void openEditorOfARemovedRowCommitsNothing();
+  void openEditorFollowsItsRow();
   void rowPressLoadsTheJobIntoTheSelectors();
   void pressBelowTheRowsHidesTheEditor();
 
@@ -35,6 +38,8 @@ class ListEditingTest : public QObject {
   TForm1& form() { return *f_->form; }
   fakes::FakePlatform& fake() { return f_->fake; }
   QPoint destinationCell(jobs::JobRow* row) const;
+  // Where the editor stands over a row's "Destination" cell.
+  QRect editorPlace(jobs::JobRow* row) const;
   void openEditor(jobs::JobRow* row);
   QStringList captions() const;
 
@@ -64,6 +69,13 @@ QPoint ListEditingTest::destinationCell(jobs::JobRow* row) const {
   return {left + list->columnWidth(jobs::ColDestination) / 2, list->visualItemRect(row).center().y()};
 }
 
+QRect ListEditingTest::editorPlace(jobs::JobRow* row) const {
+  jobs::JobListView* list = f_->form->listview;
+  const QRect cell = list->visualItemRect(row);
+  const int left = list->header()->sectionViewportPosition(jobs::ColDestination);
+  return {left - 1, cell.top() - 1, list->columnWidth(jobs::ColDestination), cell.height() + 2};
+}
+
 void ListEditingTest::openEditor(jobs::JobRow* row) {
   const QPoint at = destinationCell(row);
   form().listviewMouseDown(at.x(), at.y());
@@ -84,8 +96,7 @@ void ListEditingTest::editorCoversTheDestinationCell() {
   QCOMPARE(form().editedRow(), row);
   QVERIFY(form().listEdit->isVisibleTo(&form()));
   QCOMPARE(form().listEdit->parentWidget(), list->viewport());
-  QCOMPARE(form().listEdit->geometry(),
-           QRect(left - 1, cell.top() - 1, list->columnWidth(jobs::ColDestination), cell.height() + 2));
+  QCOMPARE(form().listEdit->geometry(), editorPlace(row));
   QCOMPARE(form().listEdit->text(), QStringLiteral("clip2.mp4"));
 
   // The cell's edges are not in it.
@@ -116,21 +127,27 @@ void ListEditingTest::namingRules_data() {
   QTest::addColumn<bool>("trashRefuses");
   QTest::addColumn<QString>("name");
   QTest::addColumn<QStringList>("trashed");
-
-  QTest::newRow("no extension") << "holiday" << QStringList{} << QList<int>{} << false << "holiday.mp4"
+  QTest::addColumn<QStringList>("boxes");  // message boxes besides the question
+  QTest::newRow("no extension") << "holiday" << QStringList{} << QList<int>{} << false << "holiday.mp4" << QStringList{}
                                 << QStringList{};
   QTest::newRow("other extension") << "holiday.avi" << QStringList{} << QList<int>{} << false << "holiday.mp4"
-                                   << QStringList{};
+                                   << QStringList{} << QStringList{};
   QTest::newRow("extension in capitals") << "holiday.MP4" << QStringList{} << QList<int>{} << false << "holiday.mp4"
-                                         << QStringList{};
-  QTest::newRow("empty") << "" << QStringList{} << QList<int>{} << false << "clip1.mp4" << QStringList{};
-  QTest::newRow("blank first") << " holiday" << QStringList{} << QList<int>{} << false << "clip1.mp4" << QStringList{};
+                                         << QStringList{} << QStringList{};
+  QTest::newRow("empty") << "" << QStringList{} << QList<int>{} << false << "clip1.mp4" << QStringList{}
+                         << QStringList{};
+  QTest::newRow("blank first") << " holiday" << QStringList{} << QList<int>{} << false << "clip1.mp4" << QStringList{}
+                               << QStringList{};
   QTest::newRow("No, twice") << "holiday" << QStringList{"holiday.mp4", "holiday(new).mp4"} << QList<int>{0, 0} << false
-                             << "holiday(new)(new).mp4" << QStringList{};
+                             << "holiday(new)(new).mp4" << QStringList{} << QStringList{};
   QTest::newRow("Yes trashes") << "holiday" << QStringList{"holiday.mp4"} << QList<int>{1} << false << "holiday.mp4"
-                               << QStringList{"/home/bob/KIRU/holiday.mp4"};
-  QTest::newRow("Yes without a trash") << "holiday" << QStringList{"holiday.mp4"} << QList<int>{1} << true
-                                       << "holiday(new).mp4" << QStringList{};
+                               << QStringList{"/home/bob/KIRU/holiday.mp4"} << QStringList{};
+  // Yes that can't be carried out says so; the file stays.
+  QTest::newRow("Yes without a trash")
+      << "holiday" << QStringList{"holiday.mp4"} << QList<int>{1} << true << "holiday(new).mp4" << QStringList{}
+      << QStringList{
+             "The existing file can't be moved to the trash, so it is kept:\r\n/home/bob/KIRU/holiday.mp4\r\n\r\n"
+             "The output takes another name."};
 }
 
 void ListEditingTest::namingRules() {
@@ -140,6 +157,7 @@ void ListEditingTest::namingRules() {
   QFETCH(bool, trashRefuses);
   QFETCH(QString, name);
   QFETCH(QStringList, trashed);
+  QFETCH(QStringList, boxes);
   for (const QString& file : existing) fake().fileSystem.addFile(QStringLiteral("/home/bob/KIRU/") + file);
   for (int a : answers) fake().dialogs.answers.push_back(a ? platform::DialogButton::Yes : platform::DialogButton::No);
   fake().fileSystem.trashRefuses = trashRefuses;
@@ -154,11 +172,67 @@ void ListEditingTest::namingRules() {
   QCOMPARE(row->text(jobs::ColDestination), name);
   QCOMPARE(QString(row->record.OutputPath), QStringLiteral("/home/bob/KIRU/") + name);
   QCOMPARE(fake().fileSystem.trash, trashed);
-  QCOMPARE(fake().dialogs.calls.size(), size_t(answers.size()));
+  for (const QString& file : existing)
+    QCOMPARE(fake().fileSystem.fileExists(QStringLiteral("/home/bob/KIRU/") + file),
+             !trashed.contains("/home/bob/KIRU/" + file));
+  QStringList shown;
+  qsizetype asked = 0;
   for (const auto& call : fake().dialogs.calls) {
+    if (call.kind == fakes::DialogCall::Kind::Message) {
+      shown << call.text;
+      continue;
+    }
+    ++asked;
     QCOMPARE(call.text, QStringLiteral("File exists,rewrite?"));
     QCOMPARE(call.topLeft, std::optional<QPoint>(form().NoticePosition()));
   }
+  QCOMPARE(asked, answers.size());
+  QCOMPARE(shown, boxes);
+}
+
+void ListEditingTest::rowsOwnFilesAreNeverOffered() {
+  fakes::FakeFileSystem& fs = fake().fileSystem;
+  jobs::JobListView* list = form().listview;
+  const auto rename = [&](jobs::JobRow* row, const QString& typed) {
+    openEditor(row);
+    form().listEdit->setText(typed);
+    form().listEditExit();
+    return row->text(jobs::ColDestination);
+  };
+
+  // A finished row's output is its own: confirming its name asks nothing.
+  jobs::JobRow* done = list->row(1);
+  done->setStatus(jobs::StatusDone);
+  fs.addFile(QStringLiteral("/home/bob/KIRU/clip1.mp4"));
+  QCOMPARE(rename(done, QStringLiteral("clip1.mp4")), QStringLiteral("clip1.mp4"));
+  QCOMPARE(rename(done, QStringLiteral("clip1")), QStringLiteral("clip1.mp4"));
+  QVERIFY(fake().dialogs.calls.empty());
+
+  // A file at the name of a row that has not converted is not its output.
+  fs.addFile(QStringLiteral("/home/bob/KIRU/clip0.mp4"));
+  fake().dialogs.answers = {platform::DialogButton::No};
+  QCOMPARE(rename(list->row(0), QStringLiteral("clip0.mp4")), QStringLiteral("clip0(new).mp4"));
+  QCOMPARE(fake().dialogs.calls.size(), size_t(1));
+
+  // Sources in the destination folder, another row's and the row's own, are
+  // never offered for replacing, whatever the answer would be.
+  fake().dialogs.calls.clear();
+  fake().dialogs.answers = {platform::DialogButton::Yes, platform::DialogButton::Yes};
+  list->row(0)->record.SourcePath = QStringLiteral("/home/bob/KIRU/film.mp4");
+  list->row(2)->record.SourcePath = QStringLiteral("/home/bob/KIRU/own.mp4");
+  fs.addFile(QStringLiteral("/home/bob/KIRU/film.mp4"));
+  fs.addFile(QStringLiteral("/home/bob/KIRU/own.mp4"));
+  QCOMPARE(rename(list->row(2), QStringLiteral("film")), QStringLiteral("film(new).mp4"));
+  QCOMPARE(rename(list->row(2), QStringLiteral("own.mp4")), QStringLiteral("own(new).mp4"));
+  QVERIFY(fake().dialogs.calls.empty());
+  QVERIFY(fs.trash.isEmpty());
+  QVERIFY(fs.fileExists(QStringLiteral("/home/bob/KIRU/film.mp4")) &&
+          fs.fileExists(QStringLiteral("/home/bob/KIRU/own.mp4")));
+  const QString log = form().logFrm()->text();
+  for (const char* source : {"/home/bob/KIRU/film.mp4", "/home/bob/KIRU/own.mp4"})
+    QVERIFY2(log.contains(QString::fromLatin1(source) + QStringLiteral(" is a source in the job list")),
+             qPrintable(log));
+  fake().dialogs.answers.clear();
 }
 
 void ListEditingTest::enterCommitsAndSelects() {
@@ -250,6 +324,45 @@ void ListEditingTest::openEditorOfARemovedRowCommitsNothing() {
   form().listEditExit();
   QCOMPARE(form().editedRow(), nullptr);
   QVERIFY(fake().dialogs.calls.empty());
+}
+
+void ListEditingTest::openEditorFollowsItsRow() {
+  jobs::JobListView* list = form().listview;
+  f_->addJob(QStringLiteral("clip3.avi"), QStringLiteral("clip3.mp4"));
+  jobs::JobRow* edited = list->row(1);
+  openEditor(edited);
+  form().listEdit->setText(QStringLiteral("party"));
+
+  // A row above it goes: the editor moves up with its row.
+  list->row(0)->setSelected(true);
+  form().delBtnClick();
+  QCOMPARE(list->indexOf(edited), 0);
+  QCOMPARE(form().listEdit->geometry(), editorPlace(edited));
+  // Its row moves down, and another row moves over it.
+  form().MoveRow(edited, false, false);
+  QCOMPARE(form().listEdit->geometry(), editorPlace(edited));
+  form().MoveRow(list->row(2), true, false);
+  QCOMPARE(list->indexOf(edited), 2);
+  QCOMPARE(form().listEdit->geometry(), editorPlace(edited));
+  // A wide new row widens the columns left of it.
+  const int before = form().listEdit->x();
+  f_->addJob(QString(80, u'w') + QStringLiteral(".avi"), QStringLiteral("wide.mp4"));
+  QVERIFY(form().listEdit->x() > before);
+  QCOMPARE(form().listEdit->geometry(), editorPlace(edited));
+  QVERIFY(form().listEdit->isVisibleTo(&form()));
+  QCOMPARE(form().editedRow(), edited);
+  QCOMPARE(form().listEdit->text(), QStringLiteral("party"));
+
+  // Move Down gives the list the focus, which commits the edit: to its own
+  // row, wherever that went.
+  list->clearSelection();
+  edited->setSelected(true);
+  form().mDownBtnClick();
+  QVERIFY(!form().listEdit->isVisibleTo(&form()));
+  QCOMPARE(list->indexOf(edited), 3);
+  QStringList names;
+  for (int i = 0; i < list->count(); ++i) names << list->row(i)->text(jobs::ColDestination);
+  QCOMPARE(names, (QStringList{"clip2.mp4", "clip3.mp4", "wide.mp4", "party.mp4"}));
 }
 
 void ListEditingTest::rowPressLoadsTheJobIntoTheSelectors() {

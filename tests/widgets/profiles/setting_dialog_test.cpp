@@ -7,12 +7,12 @@
 #include <deque>
 #include <functional>
 
+#include "fakes/form_fixture.h"
 #include "profiles/private_profile.h"
 #include "profiles/profile_jobs.h"
 #include "profiles/saveas_form.h"
 #include "profiles/selector_choices.h"
 #include "profiles/setting_form.h"
-#include "fakes/form_fixture.h"
 
 using namespace kiru;
 
@@ -303,6 +303,66 @@ class SettingDialogTest : public QObject {
     QCOMPARE(form().profileBox->itemText(12), MyDedo);
     QCOMPARE(form().profileBox->currentIndex(), 0);
     QCOMPARE(job(0).ProfileName.text(), Dedo320);
+  }
+
+  // The profile file knows "my dedo (*.mp4)" as "My dEdo (*.mp4)": saving it
+  // asks, and Yes replaces that profile, its one section and its one file.
+  void namesDifferingInCaseAreOneProfile() {
+    make();
+    f_->addJob("a.avi", "a.mp4");
+    promptAnswers_ = {{"My dEdo", true}, {"my dedo", true}, {"MY DEDO", true}};
+    f_->fake.dialogs.answers = {platform::DialogButton::No, platform::DialogButton::Yes};
+    QList<profiles::SelectorRecord> saved;
+    open(
+        [&](TSettingFrm& d) {
+          d.saveasBtnClick();
+          d.profileComBox->setCurrentIndex(0);
+          d.VframeRateCombox->setCurrentText("25");
+          d.saveasBtnClick();  // "my dedo": No, then "MY DEDO": Yes
+          QCOMPARE(d.profileComBox->count(), 13);
+          QCOMPARE(d.profileComBox->currentText(), MyDedo);
+          saved = d.SelectorState();
+        },
+        false);
+    QCOMPARE(f_->fake.dialogs.texts(), (QStringList{"Would you like to replace the existing profile  my dedo ?",
+                                                    "Would you like to replace the existing profile  MY DEDO ?"}));
+    const QString lib = profileDir_ + "/My dEdo";
+    QCOMPARE(QDir(profileDir_).entryList(QDir::Files), QStringList{"My dEdo"});
+    QCOMPARE(profiles::ReadLibraryFile(lib).records, saved);
+    QCOMPARE(profiles::ReadSectionNames(f_->folders.userProfileIni), QStringList{MyDedo});
+    QCOMPARE(profiles::ReadProfileString(f_->folders.userProfileIni, MyDedo, "VFR", ""), QStringLiteral("25"));
+    QCOMPARE(profiles::ReadLibraryFileName(f_->folders.userProfileIni, MyDedo), lib);
+    QCOMPARE(form().profileBox->count(), 13);
+  }
+
+  // A user profile's library path is read whole, however long its name.
+  void longNamesFindTheirLibraryFile() {
+    make();
+    f_->addJob("a.avi", "a.mp4");
+    const QString name = QStringLiteral("Evening walks along the river with the children, late summer");
+    const QString profile = name + QStringLiteral(" (*.mp4)");
+    QVERIFY(profileDir_.size() + 1 + name.size() > 99);
+    promptAnswers_ = {{name, true}};
+    open(
+        [](TSettingFrm& d) {
+          d.VframeRateCombox->setCurrentText("25");
+          d.saveasBtnClick();
+        },
+        true);
+    QCOMPARE(job(0).ProfileName.text(), profile);
+    form().listview->row(0)->record.FrameRate = "15";
+    open(
+        [&](TSettingFrm& d) {
+          QCOMPARE(d.profileComBox->currentText(), profile);
+          d.profileComBoxSelect(0);
+          QCOMPARE(d.VframeRateCombox->currentText(), QStringLiteral("Auto"));
+          d.profileComBox->setCurrentIndex(12);
+          d.defaultBtnClick();
+          QCOMPARE(d.VframeRateCombox->currentText(), QStringLiteral("25"));
+        },
+        false);
+    QCOMPARE(dialogShown_, 2);
+    QCOMPARE(messages(), QStringList());
   }
 
   void resolutionMutiEnablesOnlyWhenT() {
