@@ -142,6 +142,51 @@ TEST(ZentrixTiming, OutputIsAsLongAsTheContent) {
   }
 }
 
+// Transport streams joined end to end, as recorder segments and camera
+// clips are: the second part's clock starts anew below the first part's
+// end, or lies an hour ahead. Either way the second part follows the first
+// without a gap: the probe and the output last as long as both parts, every
+// picture of both is there in order, the sound stays in sync, and the
+// hour's jump costs no more memory than a plain clip of the same length.
+TEST(ZentrixTiming, JoinedTransportStreamsFollowOn) {
+  const std::string first = fixture("part1.ts", {"--duration", "5", "--start", "1.4", "--beep"});
+  const ProgramResult plain =
+      convertWhole(fixture("plain.ts", {"--duration", "10", "--start", "1.4", "--beep"}), workPath("plain-ts.mp4"));
+  expectSuccess(plain);
+  struct Case {
+    std::string name, start, duration;
+  };
+  const std::vector<Case> cases = {{"restart", "1.4", "5"}, {"hour", "3601.4", "5.5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string second = fixture(
+        "part2-" + c.name + ".ts", {"--duration", c.duration, "--start", c.start, "--first-counter", "125", "--beep"});
+    const std::string source = joined(c.name + ".ts", {first, second});
+    const double parts = probedDuration(first) + probedDuration(second);
+    EXPECT_NEAR(probedDuration(source), parts, Frame);
+    const std::string out = workPath("joined-" + c.name + ".mp4");
+    const ProgramResult r = convertWhole(source, out);
+    expectSuccess(r);
+    EXPECT_EQ(r.output.find("Note:"), std::string::npos) << r.output;
+    EXPECT_NEAR(seconds(mediaInfo(out, "Video;%Duration%")), parts, Frame + 0.001);
+    const std::vector<Picture> pics = decodePictures(out);
+    ASSERT_FALSE(pics.empty());
+    EXPECT_EQ(pics.front().counter(), 0);
+    EXPECT_EQ(pics.back().counter(), 124 + std::lround(std::stod(c.duration) / Frame));
+    // Every picture once and in order; at the join one may stay a frame longer.
+    int repeats = 0;
+    for (size_t i = 1; i < pics.size(); ++i) {
+      const int step = pics[i].counter() - pics[i - 1].counter();
+      EXPECT_TRUE(step == 0 || step == 1)
+          << "picture " << i << " shows " << pics[i].counter() << " after " << pics[i - 1].counter();
+      repeats += step == 0;
+    }
+    EXPECT_LE(repeats, 1);
+    EXPECT_LE(worstSyncError(pics, decodeSound(out)), SyncLimit);
+    EXPECT_LE(r.peakKib, 2 * plain.peakKib);
+  }
+}
+
 // -ss 2 -t 3: the first picture is the one at second 2, the clip is 3 s
 // long and the sound is cut at the same place, on sources with and
 // without an index, with open GOPs and with timestamps not starting at 0.
