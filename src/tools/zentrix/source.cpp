@@ -110,6 +110,11 @@ bool isMpegStream(const AVFormatContext* fc) {
   return name == "mpeg" || name == "mpegts" || name == "mpegvideo" || name == "mpegtsraw";
 }
 
+// Windows Media files state a play duration that counts a preroll, which
+// files written by different tools take off differently; only the packets
+// tell the length of the content.
+bool isWindowsMedia(const AVFormatContext* fc) { return std::string(fc->iformat->name) == "asf"; }
+
 // Up to this size a stream is read whole to find the jumps of its clock;
 // that costs less than a second.
 constexpr int64_t WholeReadBytes = 64 << 20;
@@ -257,7 +262,8 @@ Source openSource(const std::string& path) {
   // A length counts from the first timestamp to the end of the last, of
   // the streams in use. Containers whose timestamps do not begin at zero
   // may state the length up to the end instead, so it is measured then.
-  if (fc->duration != AV_NOPTS_VALUE && fc->duration > 0 && s.startTime < 0.001 && !isMpegStream(fc)) {
+  if (fc->duration != AV_NOPTS_VALUE && fc->duration > 0 && s.startTime < 0.001 && !isMpegStream(fc) &&
+      !isWindowsMedia(fc)) {
     s.duration = fc->duration / double(AV_TIME_BASE);
   } else {
     s.duration = std::max(0.0, measureEnd(fc, s) - s.startTime);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 using namespace kiru::test;
@@ -187,9 +188,49 @@ TEST(ZentrixTiming, JoinedTransportStreamsFollowOn) {
   }
 }
 
+// A copy of a Windows Media file whose File Properties object states a
+// play duration `seconds` longer than its preroll and packets account for.
+std::string withLongerPlayDuration(const std::string& name, const std::string& wmv, double seconds) {
+  std::ifstream in(wmv, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The object's GUID 8CABDCA1-A947-11CF-8EE4-00C00C205365 as it is stored.
+  const std::string fileProperties("\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11\x8E\xE4\x00\xC0\x0C\x20\x53\x65", 16);
+  const size_t at = data.find(fileProperties);
+  if (at == std::string::npos) return {};
+  // GUID, object size, file id, file size, creation date, packets: then the
+  // play duration in 100 ns units.
+  const size_t play = at + 16 + 8 + 16 + 8 + 8 + 8;
+  auto get = [&](size_t pos) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | uint8_t(data[pos + size_t(i)]);
+    return v;
+  };
+  auto put = [&](size_t pos, uint64_t v) {
+    for (int i = 0; i < 8; ++i, v >>= 8) data[pos + size_t(i)] = char(v & 0xFF);
+  };
+  put(play, get(play) + uint64_t(std::llround(seconds * 1e7)));
+  const std::string path = workPath(name);
+  std::ofstream(path, std::ios::binary) << data;
+  return path;
+}
+
 // -ss 2 -t 3: the first picture is the one at second 2, the clip is 3 s
 // long and the sound is cut at the same place, on sources with and
 // without an index, with open GOPs and with timestamps not starting at 0.
+// A Windows Media file whose header states a play duration 2 s longer than
+// its packets hold (a preroll counted in once more than the reader takes
+// off): probe and conversion take the length from the packets.
+TEST(ZentrixTiming, WindowsMediaLengthComesFromThePackets) {
+  const std::string written = fixture("header.wmv", {"--vcodec", "wmv2", "--acodec", "none", "--duration", "4.4"});
+  const std::string source = withLongerPlayDuration("preroll-2s.wmv", written, 2.0);
+  ASSERT_FALSE(source.empty());
+  EXPECT_NEAR(probedDuration(source), 4.4, Frame);
+  const std::string out = workPath("preroll-2s.mp4");
+  const ProgramResult r = convertWhole(source, out);
+  expectSuccess(r);
+  EXPECT_NEAR(seconds(mediaInfo(out, "Video;%Duration%")), 4.4, Frame + 0.001);
+}
+
 TEST(ZentrixTiming, AccurateStart) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> sources = {
       {"closed-gop.mp4", {"--gop", "25"}},
