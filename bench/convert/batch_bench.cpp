@@ -85,8 +85,7 @@ class TimedProcesses : public kiru::platform::Processes {
   bool kill(kiru::platform::ProcessId pid) override { return real_.kill(pid); }
   int bytesWaiting(int fd) override { return real_.bytesWaiting(fd); }
   QByteArray readWaiting(int fd) override { return real_.readWaiting(fd); }
-  std::vector<kiru::platform::ProcessEntry> processList() override { return real_.processList(); }
-  bool killByName(const QString& name) override { return real_.killByName(name); }
+  bool endStarted(const QString& name) override { return real_.endStarted(name); }
 
  private:
   kiru::platform::Processes& real_;

@@ -18,11 +18,4 @@ void BM_StartAndWait(benchmark::State& state) {
 }
 BENCHMARK(BM_StartAndWait)->Unit(benchmark::kMicrosecond);
 
-void BM_KillByNameScan(benchmark::State& state) {
-  LinuxProcesses processes{QString()};
-  // No process has this name: the cost is the /proc scan alone.
-  for (auto _ : state) benchmark::DoNotOptimize(processes.killByName(QStringLiteral("kiru-no-such-tool")));
-}
-BENCHMARK(BM_KillByNameScan)->Unit(benchmark::kMicrosecond);
-
 }  // namespace

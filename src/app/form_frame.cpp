@@ -11,7 +11,6 @@
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
-#include "app/process_helpers.h"
 #include "app/tool_command.h"
 #include "jobs/job_list.h"
 #include "platform/instance_window.h"
@@ -106,12 +105,13 @@ void TForm1::closeBtnClick() {
   }
   // The history goes first: nothing that follows may lose it.
   SaveHistoryForExit();
-  if (toolRuns) KillProcessesByName(processes, ToolFileName(tools::EncoderName));
+  if (toolRuns) processes.endStarted(ToolFileName(tools::EncoderName));
   // No further job and no after-done action may start as the program ends.
   StopBatchForClose();
   SendPlayerKey(tools::PlayerQuitKey);
-  KillProcessesByName(processes, ToolFileName(tools::EncoderName));
-  KillProcessesByName(processes, ToolFileName(tools::PlayerName));
+  // Only the tools this window started: a user's own runs of them go on.
+  processes.endStarted(ToolFileName(tools::EncoderName));
+  processes.endStarted(ToolFileName(tools::PlayerName));
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);
   closing_ = true;
   QCoreApplication::quit();
@@ -135,7 +135,7 @@ void TForm1::FormDestroy() {
   // Before the preview panel goes: a player still in it would otherwise be
   // handed back to the desktop and play on there.
   EndPlayers();
-  KillProcessesByName(platform().processes, ToolFileName(tools::EncoderName));
+  platform().processes.endStarted(ToolFileName(tools::EncoderName));
   platform().power.setSleepListener({});
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);
   platform().power.releaseLock(platform::PowerLock::SleepDelay);

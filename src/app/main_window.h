@@ -301,6 +301,9 @@ class TForm1 : public QWidget {
   // one, shown in the row's "Destination". Empty when no free name is left.
   QString BuildEncoderCommand(jobs::JobRow* row);
   void RunJob(int index, jobs::JobRow* row);
+  // The hint and a log line for a finished job whose source held less than
+  // its stated length.
+  void SayIfSourceEndedEarly(jobs::JobRow* row);
   void EndJob();
   void WaitUntil(const std::function<bool()>& done, int pauseMs);
   void AwaitToolExit(platform::ProcessId tool);

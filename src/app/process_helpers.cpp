@@ -4,8 +4,6 @@
 
 namespace kiru {
 
-bool KillProcessesByName(platform::Processes& processes, const QString& name) { return processes.killByName(name); }
-
 QString ToolOutputText(QByteArray bytes) {
   if (const qsizetype zero = bytes.indexOf('\0'); zero >= 0) bytes.truncate(zero);
   return QString::fromUtf8(bytes);

@@ -1,4 +1,4 @@
-// Ending the tools by name, and reading a tool's pipe.
+// Reading a tool's pipe.
 #pragma once
 
 #include <QByteArray>
@@ -8,12 +8,6 @@ namespace kiru {
 namespace platform {
 class Processes;
 }
-
-// Ends every process of our own program of this name in AppDir ("preview"),
-// letters a-z compared without case, SIGTERM first and SIGKILL after a short
-// grace period; the calling process too when it matches. True if the last
-// matching process was ended; false when none matched.
-bool KillProcessesByName(platform::Processes& processes, const QString& name);
 
 // A tool's output as text: UTF-8 with invalid bytes shown as replacement
 // characters, ending before a zero byte.

@@ -1,5 +1,7 @@
 #include "app/tool_command.h"
 
+#include <QFile>
+
 #include "platform/command_line.h"
 #include "platform/tool_file_name.h"
 #include "tools/tool_contract.h"
@@ -23,6 +25,10 @@ QString EncoderHead(const QString& source, bool replaceOutput) {
   QString head = ToolHead(tools::EncoderName);
   if (replaceOutput) head += u' ' + OptionWord(EncoderOption::Overwrite);
   return head + u' ' + OptionWord(EncoderOption::Input) + u' ' + platform::QuoteArgument(source);
+}
+
+QString EncoderPartialPath(const QString& output) {
+  return QFile::decodeName(QByteArray::fromStdString(tools::PartialPathFor(QFile::encodeName(output).toStdString())));
 }
 
 }  // namespace kiru

@@ -13,7 +13,7 @@ namespace kiru {
 QString Latin1Text(std::string_view text);
 
 // The program file of a tool on this system ("zentrix", "preview"): what a
-// command line starts with and what ending the tools by name looks for.
+// command line starts with and what ending the started tools looks for.
 QString ToolFileName(std::string_view tool);
 
 // An option's name as the tool reads it ("-ss").
@@ -27,5 +27,9 @@ QString ToolHead(std::string_view tool);
 // `zentrix kdv -y -i "<source>"`, without "-y" when an existing output must
 // be kept.
 QString EncoderHead(const QString& source, bool replaceOutput);
+
+// The hidden partial file the encoder writes for this output path until the
+// output is complete.
+QString EncoderPartialPath(const QString& output);
 
 }  // namespace kiru

@@ -1,5 +1,7 @@
 #include "convert/convert_output.h"
 
+#include <QRegularExpression>
+
 #include "app/decimal_text.h"
 #include "app/tool_command.h"
 #include "tools/tool_contract.h"
@@ -34,6 +36,10 @@ OutputReading ReadConvertOutput(const QString& text) {
     if (count > 0) {
       reading.seconds = ReadDecimal(text.mid(valueAt, count));
     }
+    // Only a value that its blank shows to be complete.
+    static const QRegularExpression value(QRegularExpression::escape(Latin1Text(ProgressTimeTag)) +
+                                          QStringLiteral("(\\d+(?:\\.\\d+)?) "));
+    for (auto it = value.globalMatch(text); it.hasNext();) reading.lastSeconds = it.next().captured(1).toDouble();
   }
   if (text.contains(Latin1Text(SuccessWord))) {
     reading.end = JobEnd::Success;
@@ -61,7 +67,9 @@ OutputReading ConvertOutputScanner::Feed(const QString& chunk) {
   const QString text = carry_ + chunk;
   const qsizetype lineEnd = std::max(text.lastIndexOf(u'\n'), text.lastIndexOf(u'\r'));
   carry_ = text.mid(lineEnd + 1).right(CarryLimit);
-  return ReadConvertOutput(text);
+  OutputReading reading = ReadConvertOutput(text);
+  if (reading.lastSeconds) lastSeconds_ = reading.lastSeconds;
+  return reading;
 }
 
 }  // namespace kiru::convert

@@ -11,9 +11,10 @@ namespace kiru::convert {
 enum class JobEnd { None, Success, Failure };
 
 struct OutputReading {
-  std::optional<int64_t> seconds;  // encoded seconds, when the text held a progress value
-  JobEnd end = JobEnd::None;       // a failure word wins over "global"
-  QString failureLine;             // the line that holds the failure word
+  std::optional<int64_t> seconds;     // encoded seconds, when the text held a progress value
+  std::optional<double> lastSeconds;  // the text's last whole progress value, with its decimals
+  JobEnd end = JobEnd::None;          // a failure word wins over "global"
+  QString failureLine;                // the line that holds the failure word
 };
 
 // What one piece of the tool's output says. The progress value is what
@@ -32,10 +33,17 @@ QString PercentText(int64_t seconds, int32_t jobSeconds);
 class ConvertOutputScanner {
  public:
   OutputReading Feed(const QString& chunk);
-  void Reset() { carry_.clear(); }
+  void Reset() {
+    carry_.clear();
+    lastSeconds_.reset();
+  }
+  // How far the run has got: the latest progress value fed, with its
+  // decimals (the tool's last one gives the output's length).
+  std::optional<double> lastSeconds() const { return lastSeconds_; }
 
  private:
   QString carry_;
+  std::optional<double> lastSeconds_;
 };
 
 }  // namespace kiru::convert

@@ -1,6 +1,8 @@
 #include "convert/encoder_command.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 #include "app/time_text.h"
 #include "app/tool_command.h"
@@ -20,15 +22,37 @@ QString Value(const QString& text) {
   return value.remove(u'"');
 }
 
+bool HasWholeSeconds(const QString& timeText) {
+  static const QRegularExpression wholeSeconds(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d"));
+  return wholeSeconds.match(timeText).hasMatch();
+}
+
+// Start 00:00:00 and the length still the source's whole seconds.
+bool Untrimmed(const jobs::TStartRecord& job) {
+  return job.StartTime == u"00:00:00" && job.ClipLength.left(8) == job.SourceDuration.left(8) &&
+         HasWholeSeconds(job.SourceDuration);
+}
+
 }  // namespace
 
 QString LengthOption(const jobs::TStartRecord& job) {
-  const QString length = job.ClipLength.left(8);
-  static const QRegularExpression wholeSeconds(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d"));
-  const bool untrimmed = job.StartTime == u"00:00:00" && length == job.SourceDuration.left(8) &&
-                         wholeSeconds.match(job.SourceDuration).hasMatch();
-  if (!untrimmed) return length;
+  if (!Untrimmed(job)) return job.ClipLength.left(8);
   return SecondsToTimeText(TimeTextToSeconds(job.SourceDuration) + 1);
+}
+
+std::optional<int> EarlySourceEnd(const jobs::TStartRecord& job, double encodedSeconds) {
+  if (!HasWholeSeconds(job.SourceDuration) || !HasWholeSeconds(job.StartTime)) return std::nullopt;
+  const int start = TimeTextToSeconds(job.StartTime);
+  const int stated = TimeTextToSeconds(job.SourceDuration);
+  int wanted = stated;
+  if (!Untrimmed(job) && HasWholeSeconds(job.ClipLength))
+    wanted = std::min(stated, start + TimeTextToSeconds(job.ClipLength));
+  // The whole seconds of the stated length fall short of the true one by
+  // less than a second, and the last frame may end a little before it: a
+  // second of slack keeps a complete source from ever reading as cut.
+  const double reached = start + encodedSeconds;
+  if (reached >= wanted - 1.0) return std::nullopt;
+  return static_cast<int>(std::lround(reached));
 }
 
 std::optional<QString> NumberBeforeUnit(const QString& field, const QString& unit) {

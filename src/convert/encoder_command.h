@@ -26,6 +26,12 @@ EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const FileExistsFn& ex
 // at the end of the source.
 QString LengthOption(const jobs::TStartRecord& job);
 
+// Where the source really ended, when a finished conversion came out more
+// than a second shorter than the source's stated length allowed (a cut file
+// whose header still promises the whole length): the second of the source
+// reached, rounded. Nothing when the output is as long as asked.
+std::optional<int> EarlySourceEnd(const jobs::TStartRecord& job, double encodedSeconds);
+
 // Characters 1 to p-2 of a field whose unit starts at character p ("1200
 // kbps" gives "1200"): the number without the blank before its unit.
 // Nothing when the unit is missing.

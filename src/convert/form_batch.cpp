@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/process_helpers.h"
 #include "app/time_text.h"
+#include "app/tool_command.h"
 #include "convert/encoder_command.h"
 #include "jobs/job_list.h"
 #include "output/output_paths.h"
@@ -92,6 +93,7 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
     return;
   }
   row->setHint(QString());
+  const QString partial = EncoderPartialPath(row->record.OutputPath);
   convertScanner_.Reset();
   platform::Processes& processes = platform().processes;
   const platform::ProcessId tool = processes.start(command, toolChannels().ConvertLaunch);
@@ -120,6 +122,11 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
   }
   if (batchState_ != BatchState::Closing) {
     AwaitToolExit(tool);
+  }
+  if (const jobs::JobRow* ended = listview->row(index); !ended || ended->status() != jobs::StatusDone) {
+    // A run killed outright had no chance to remove its partial file; one
+    // that a process still holds is not ours to take.
+    platform().fileSystem.removeUnheldFile(partial);
   }
   // Only now is nothing converting: a close or a shutdown asked while the
   // tool was still finishing its file counts as during the conversion.
@@ -187,6 +194,7 @@ void TForm1::Timer1Timer() {
   if (reading.end == convert::JobEnd::Success) {
     if (row) {
       row->setStatus(jobs::StatusDone);
+      SayIfSourceEndedEarly(row);
     }
     EndJob();
   } else if (reading.end == convert::JobEnd::Failure || toolEnded) {
@@ -198,6 +206,21 @@ void TForm1::Timer1Timer() {
       row->setHint(reading.failureLine.isEmpty() ? ToolEndedHint : reading.failureLine);
     }
   }
+}
+
+void TForm1::SayIfSourceEndedEarly(jobs::JobRow* row) {
+  // A cut file converts to the end of what it holds; the row still reads
+  // 100 %, so its hint and the log say how much that was.
+  const std::optional<double> encoded = convertScanner_.lastSeconds();
+  const std::optional<int> end = encoded ? convert::EarlySourceEnd(row->record, *encoded) : std::nullopt;
+  if (!end) {
+    return;
+  }
+  const QString where =
+      QStringLiteral("ended at %1 of %2.").arg(SecondsToTimeText(*end), row->record.SourceDuration.left(8));
+  row->setHint(QStringLiteral("The source ") + where);
+  AppendLog(row->caption() + QStringLiteral(": the source ") + where + QStringLiteral("\r\n"));
+  ScrollLogToEnd();
 }
 
 void TForm1::EndJob() {

@@ -8,7 +8,6 @@
 #include <QWindow>
 
 #include "app/app_identity.h"
-#include "app/process_helpers.h"
 #include "app/time_text.h"
 #include "app/tool_command.h"
 #include "edits/time_mask_edit.h"
@@ -328,7 +327,7 @@ void TtrimFrm::BitBtn5Click() {
 void TtrimFrm::endPlayer() {
   TrimTimer->stop();
   TrimPlayerWnd = 0;
-  KillProcessesByName(platform_.processes, ToolFileName(tools::PlayerName));
+  platform_.processes.endStarted(ToolFileName(tools::PlayerName));
   showPlaying(false);
 }
 

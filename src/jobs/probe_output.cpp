@@ -24,6 +24,12 @@ std::optional<int> PaddedNumber(const QString& field) {
   return n;
 }
 
+// The hundredths after a time text (".92"): true when they are more than zero.
+bool PositiveFraction(const QString& rest) {
+  static const QRegularExpression positive(QStringLiteral("^\\.\\d*[1-9]"));
+  return positive.match(rest).hasMatch();
+}
+
 }  // namespace
 
 ProbeResult ParseProbeOutput(const QString& text) {
@@ -31,10 +37,18 @@ ProbeResult ParseProbeOutput(const QString& text) {
   if (text.isEmpty()) return r;
 
   const QString durationTag = Latin1Text(tools::DurationTag);
-  if (const qsizetype at = text.indexOf(durationTag); at >= 0) r.duration = text.mid(at + durationTag.size() + 1, 8);
+  bool underASecond = false;
+  if (const qsizetype at = text.indexOf(durationTag); at >= 0) {
+    const qsizetype timeAt = at + durationTag.size() + 1;
+    r.duration = text.mid(timeAt, 8);
+    underASecond = PositiveFraction(text.mid(timeAt + 8));
+  }
   if (!IsTimeText(r.duration)) r.duration = NoDuration;
 
-  r.accepted = r.duration != NoDuration && r.duration != Latin1Text(tools::EmptyDuration);
+  // A source shorter than a second has a length all the same: its whole
+  // seconds read 00:00:00, and its conversion asks for one second more than
+  // those, which covers it whole.
+  r.accepted = r.duration != NoDuration && (r.duration != Latin1Text(tools::EmptyDuration) || underASecond);
   for (const std::string_view word : tools::ProbeRejectWords)
     if (text.contains(Latin1Text(word))) r.accepted = false;
   if (!r.accepted) return r;

@@ -19,7 +19,9 @@ struct ProbeResult {
 
 // Reads the probe's whole output. An empty output is accepted without a
 // duration; otherwise a source is rejected without a "hh:mm:ss" duration, with
-// "00:00:00", or when any of the tool's failure words appears. A frame size
+// no length at all ("00:00:00" and no hundredths above zero), or when any of
+// the tool's failure words appears. A source under a second keeps the
+// duration "00:00:00". A frame size
 // that isn't a pair of whole numbers counts as not reported.
 ProbeResult ParseProbeOutput(const QString& text);
 

@@ -46,6 +46,10 @@ class FileSystem {
   // Replaces the file's content with bytes as one step: a failed write leaves
   // the old content whole. False when it can't be written.
   virtual bool writeFile(const QString& path, const QByteArray& bytes) = 0;
+  // Deletes a regular file that no process holds, as a program's leftover:
+  // one that a process has open or locked (a program still writing it) is
+  // left alone. True when it was there and is gone.
+  virtual bool removeUnheldFile(const QString& path) = 0;
   // Deletes a file (never a folder). True when it was there and is gone.
   virtual bool removeFile(const QString& path) = 0;
 

@@ -1,14 +1,19 @@
 #include "platform/linux_file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QSaveFile>
+#include <string>
 #include <vector>
+
+#include "platform/unique_fd.h"
 
 namespace kiru::platform {
 
@@ -24,6 +29,30 @@ QString withoutTrailingSlash(QString path) {
 }
 
 const passwd* ownAccount() { return ::getpwuid(::getuid()); }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// How many open descriptors of the processes we may look into refer to
+// this file (our own included).
+int openDescriptorsOf(const struct stat& file) {
+  int count = 0;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return 0;
+  while (const dirent* process = ::readdir(proc)) {
+    if (process->d_name[0] < '1' || process->d_name[0] > '9') continue;
+    const std::string fdFolder = std::string("/proc/") + process->d_name + "/fd";
+    DIR* fds = ::opendir(fdFolder.c_str());
+    if (!fds) continue;  // gone, or another user's
+    while (const dirent* fd = ::readdir(fds)) {
+      struct stat st {};
+      if (fd->d_name[0] != '.' && ::stat((fdFolder + '/' + fd->d_name).c_str(), &st) == 0 && sameFile(st, file))
+        ++count;
+    }
+    ::closedir(fds);
+  }
+  ::closedir(proc);
+  return count;
+}
 
 }  // namespace
 
@@ -115,6 +144,21 @@ std::optional<QByteArray> LinuxFileSystem::readFile(const QString& path) {
 bool LinuxFileSystem::writeFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool LinuxFileSystem::removeUnheldFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  UniqueFd fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat held {
+  }, named{};
+  if (!fd.valid() || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
+  // A writer's lock says it is still in use. Ours, kept until the name is
+  // gone, keeps a new writer from taking the file meanwhile.
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  if (openDescriptorsOf(held) > 1) return false;
+  // Still the file we looked at, not one put under the name since.
+  if (::lstat(name.constData(), &named) != 0 || !sameFile(held, named)) return false;
+  return ::unlink(name.constData()) == 0;
 }
 
 bool LinuxFileSystem::removeFile(const QString& path) {

@@ -20,6 +20,7 @@ class LinuxFileSystem final : public FileSystem {
   std::int64_t fileSize(const QString& path) override;
   std::optional<QByteArray> readFile(const QString& path) override;
   bool writeFile(const QString& path, const QByteArray& bytes) override;
+  bool removeUnheldFile(const QString& path) override;
   bool removeFile(const QString& path) override;
   bool moveToTrash(const QString& path) override;
 };

@@ -1,6 +1,5 @@
 #include "platform/linux_processes.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,7 +17,6 @@
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/command_line.h"
@@ -36,7 +34,7 @@ constexpr int ToolPipeSize = 1 << 20;
 
 // How long an ended process may take to disappear after SIGKILL.
 constexpr int KillReapMs = 5000;
-// How long a tool ended by name may take to clean up after SIGTERM (the
+// How long a tool being ended may take to clean up after SIGTERM (the
 // encoder removes its partial output) before SIGKILL ends it.
 constexpr int KillGraceMs = 1000;
 
@@ -79,22 +77,6 @@ bool sameNameAsciiCase(const QString& a, const QString& b) {
     if (x != y) return false;
   }
   return true;
-}
-
-QString executableOf(const QString& pidText) {
-  const QByteArray procDir = "/proc/" + pidText.toLatin1();
-  char buf[4096];
-  const ssize_t n = ::readlink((procDir + "/exe").constData(), buf, sizeof buf - 1);
-  if (n > 0) {
-    QString exe = QFile::decodeName(QByteArray(buf, n));
-    // A replaced or removed program still runs under its old name.
-    if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
-    return exe;
-  }
-  QFile cmdline(QString::fromLatin1(procDir + "/cmdline"));
-  if (!cmdline.open(QIODevice::ReadOnly)) return {};
-  const QByteArray args = cmdline.read(4096);
-  return QFile::decodeName(args.left(args.indexOf('\0') < 0 ? args.size() : args.indexOf('\0')));
 }
 
 }  // namespace
@@ -181,12 +163,13 @@ ProcessId LinuxProcesses::startArguments(const QStringList& arguments, const Lau
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return 0;
   exitCodes_.erase(pid);
-  watchChild(pid);
+  watchChild(pid, program);
   return pid;
 }
 
-void LinuxProcesses::watchChild(ProcessId pid) {
+void LinuxProcesses::watchChild(ProcessId pid, const QString& program) {
   Child child;
+  child.program = program;
   child.pidfd.reset(openPidFd(pid));
   if (child.pidfd.valid() && QCoreApplication::instance()) {
     // Reap as soon as the child ends, even if nobody asks about it again.
@@ -297,67 +280,25 @@ QByteArray LinuxProcesses::readWaiting(int readEnd) {
   return data;
 }
 
-std::vector<ProcessEntry> LinuxProcesses::processList() {
+bool LinuxProcesses::endStarted(const QString& name) {
   reapFinished();
-  std::vector<ProcessEntry> list;
-  DIR* dir = ::opendir("/proc");
-  if (!dir) return list;
-  while (dirent* entry = ::readdir(dir)) {
-    char* end = nullptr;
-    const long pid = std::strtol(entry->d_name, &end, 10);
-    if (*end != '\0' || pid <= 0) continue;
-    list.push_back({static_cast<ProcessId>(pid), executableOf(QString::fromLatin1(entry->d_name))});
-  }
-  ::closedir(dir);
-  return list;
-}
-
-bool LinuxProcesses::killByName(const QString& name) {
-  const ProcessId self = ::getpid();
-  const QString ownFolder = QFileInfo(appDir_).canonicalFilePath();
-  if (ownFolder.isEmpty()) return false;
-  // Only our own program of that name: a user may run any number of
-  // unrelated programs that happen to share it.
-  const auto isOurs = [&](const QString& executable) {
-    const qsizetype slash = executable.lastIndexOf(u'/');
-    return slash > 0 && executable.left(slash) == ownFolder && sameNameAsciiCase(executable.mid(slash + 1), name);
-  };
-  struct Ending {
-    ProcessId pid;
-    UniqueFd pidfd;
-    bool signalled;
-  };
-  std::vector<Ending> endings;
-  bool selfMatches = false;
-  for (const ProcessEntry& entry : processList()) {
-    if (!isOurs(entry.executable)) continue;
-    if (entry.pid == self) {
-      selfMatches = true;
-      continue;
-    }
-    UniqueFd pidfd(openPidFd(entry.pid));
-    if (!pidfd.valid()) continue;  // gone already
-    const bool signalled = sendSignal(pidfd.get(), SIGTERM);
-    endings.push_back({entry.pid, std::move(pidfd), signalled});
+  std::vector<ProcessId> ending;
+  for (const auto& [pid, child] : children_) {
+    if (!sameNameAsciiCase(QFileInfo(child.program).fileName(), name)) continue;
+    // An unreaped child keeps its number, so a plain kill() is as safe as
+    // the pidfd where the kernel gave none.
+    if (child.pidfd.valid() ? sendSignal(child.pidfd.get(), SIGTERM) : ::kill(pid, SIGTERM) == 0) ending.push_back(pid);
   }
   // SIGTERM to all first, so they clean up side by side; whoever is still
   // there after the grace period gets SIGKILL.
   const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(KillGraceMs);
   bool result = false;
-  for (Ending& ending : endings) {
+  for (ProcessId pid : ending) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(graceEnd - std::chrono::steady_clock::now());
-    bool ended =
-        ending.signalled && waitPidFd(ending.pidfd.get(), static_cast<int>(std::max<long long>(0, left.count())));
-    if (!ended && sendSignal(ending.pidfd.get(), SIGKILL)) ended = waitPidFd(ending.pidfd.get(), KillReapMs);
-    if (children_.count(ending.pid)) reap(ending.pid);
+    bool ended = wait(pid, static_cast<int>(std::max<long long>(0, left.count()))) == WaitResult::Exited;
+    if (!ended && ::kill(pid, SIGKILL) == 0) ended = wait(pid, KillReapMs) == WaitResult::Exited;
     result = ended;
-  }
-  // Ending ourselves last, so every other copy has been ended first.
-  if (selfMatches) {
-    ::kill(self, SIGTERM);
-    std::this_thread::sleep_for(std::chrono::milliseconds(KillGraceMs));
-    ::kill(self, SIGKILL);
   }
   return result;
 }

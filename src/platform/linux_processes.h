@@ -1,5 +1,5 @@
 // Processes on Linux: posix_spawn with chosen standard descriptors, pidfd
-// based waiting, /proc for the process list, reaping so no zombie stays.
+// based waiting and ending, reaping so no zombie stays.
 #pragma once
 
 #include <QObject>
@@ -31,8 +31,7 @@ class LinuxProcesses final : public Processes {
   bool kill(ProcessId pid) override;
   int bytesWaiting(int readEnd) override;
   QByteArray readWaiting(int readEnd) override;
-  std::vector<ProcessEntry> processList() override;
-  bool killByName(const QString& name) override;
+  bool endStarted(const QString& name) override;
 
   // Starts arguments[0] (looked up like a command line's first word) with the
   // given arguments; the same inheritance and reaping rules as start().
@@ -44,11 +43,12 @@ class LinuxProcesses final : public Processes {
 
  private:
   struct Child {
+    QString program;  // the resolved path it was started from
     UniqueFd pidfd;
     std::unique_ptr<QSocketNotifier> notifier;
   };
 
-  void watchChild(ProcessId pid);
+  void watchChild(ProcessId pid, const QString& program);
   bool reap(ProcessId pid);  // true when pid has ended and is reaped now
   void reapFinished();
   void recordExit(ProcessId pid, int status);

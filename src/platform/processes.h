@@ -1,11 +1,10 @@
 // Starting the tool programs, waiting for them, reading their pipes and
-// ending them by name.
+// ending the ones this program started.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
-#include <vector>
 
 namespace kiru::platform {
 
@@ -30,13 +29,6 @@ struct LaunchRecord {
 };
 
 enum class WaitResult { Exited, TimedOut, Failed };
-
-struct ProcessEntry {
-  ProcessId pid = 0;
-  // The executable's path from /proc/PID/exe, else the first word of the
-  // command line; may be a bare name.
-  QString executable;
-};
 
 class Processes {
  public:
@@ -66,16 +58,14 @@ class Processes {
   // Reads the bytes waiting now, in order, without ever blocking.
   virtual QByteArray readWaiting(int readEnd) = 0;
 
-  // Every process of the system, in /proc order.
-  virtual std::vector<ProcessEntry> processList() = 0;
-
-  // Ends every process whose executable is our own program of that name in
-  // AppDir (the file name compared without case for letters a-z): SIGTERM to
-  // all of them, then SIGKILL to any still there after a short grace period,
-  // so a tool can clean up. The calling process is ended too when it
-  // matches (last, after the others). True if the last matching process was
-  // ended; false when none matched or it could not be ended.
-  virtual bool killByName(const QString& name) = 0;
+  // Ends every process that this service started from a program of that
+  // file name (letters a-z compared without case) and that still runs:
+  // SIGTERM to all of them, then SIGKILL to any still there after a short
+  // grace period, so a tool can clean up; then reaps them. A process that
+  // this service did not start is never touched, whatever its program: a
+  // user may run our tools from a shell beside the window. True if the last
+  // one was ended; false when none ran or it could not be ended.
+  virtual bool endStarted(const QString& name) = 0;
 };
 
 }  // namespace kiru::platform

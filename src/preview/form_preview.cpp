@@ -7,7 +7,6 @@
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
-#include "app/process_helpers.h"
 #include "app/time_text.h"
 #include "app/tool_command.h"
 #include "jobs/job_list.h"
@@ -56,7 +55,7 @@ void TForm1::SendPlayerKey(int key) {
 
 void TForm1::EndPlayers() {
   PreviewTimer->stop();
-  KillProcessesByName(platform().processes, ToolFileName(tools::PlayerName));
+  platform().processes.endStarted(ToolFileName(tools::PlayerName));
 }
 
 void TForm1::ForgetPlayer() {
@@ -200,7 +199,7 @@ void TForm1::TrackBar1MouseMove(int x) {
 
 void TForm1::TrackBar1MouseUp() {
   PreviewTimer->stop();
-  // The old player is ended by name when the new one starts.
+  // The old player is ended when the new one starts.
   ForgetPlayer();
   previewBtnClick();
   moveEdit->hide();

@@ -1,6 +1,5 @@
 #include "preview/player_start.h"
 
-#include "app/process_helpers.h"
 #include "app/tool_command.h"
 #include "platform/command_line.h"
 #include "tools/tool_contract.h"
@@ -20,7 +19,7 @@ QString PlayerCommandLine(int startSecond, const QString& source, bool trailingB
 
 PlayerRun StartPlayer(platform::Processes& processes, platform::ForeignWindows& windows,
                       const platform::LaunchRecord& launch, const QString& commandLine, int looks) {
-  KillProcessesByName(processes, ToolFileName(tools::PlayerName));
+  processes.endStarted(ToolFileName(tools::PlayerName));
   PlayerRun run;
   run.process = processes.start(commandLine, launch);
   if (run.process == 0) return run;

@@ -23,7 +23,7 @@ struct PlayerRun {
   platform::ForeignWindowId window = 0;  // 0: no window showed up in time
 };
 
-// Ends every running player, starts commandLine with `launch` and looks for
+// Ends every player this program started that still runs, starts commandLine with `launch` and looks for
 // the new process's "Preview" window at most `looks` times. A player whose
 // window never shows up is ended again: nothing could stop or hide it later.
 PlayerRun StartPlayer(platform::Processes& processes, platform::ForeignWindows& windows,

@@ -22,14 +22,15 @@ long ParentOf(const QString& pid) {
 
 }  // namespace
 
-int RunningChildren(const QString& executable) {
+QList<long> ChildrenRunning(const QString& executable) {
   const QString wanted = QFileInfo(executable).canonicalFilePath();
-  int n = 0;
+  QList<long> children;
   for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     if (pid.toLong() <= 0 || ParentOf(pid) != getpid()) continue;
-    n += QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).canonicalFilePath() == wanted;
+    if (QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).canonicalFilePath() == wanted)
+      children << pid.toLong();
   }
-  return n;
+  return children;
 }
 
 }  // namespace kiru::test

@@ -2,11 +2,15 @@
 // time, and theirs run the same programs.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace kiru::test {
 
+// The child processes of this process that run the program at `executable`.
+QList<long> ChildrenRunning(const QString& executable);
+
 // How many child processes of this process run the program at `executable`.
-int RunningChildren(const QString& executable);
+inline int RunningChildren(const QString& executable) { return ChildrenRunning(executable).size(); }
 
 }  // namespace kiru::test

@@ -58,6 +58,8 @@ bool FakeFileSystem::writeFile(const QString& path, const QByteArray& bytes) {
   return true;
 }
 
+bool FakeFileSystem::removeUnheldFile(const QString& path) { return !held.contains(path) && removeFile(path); }
+
 bool FakeFileSystem::removeFile(const QString& path) {
   contents.erase(path);
   return files.erase(path) > 0;

@@ -30,6 +30,8 @@ class FakeFileSystem : public platform::FileSystem {
   // neither a folder nor in refuseWrite.
   bool writeFile(const QString& path, const QByteArray& bytes) override;
   bool removeFile(const QString& path) override;
+  // As removeFile, but never a file listed in `held`.
+  bool removeUnheldFile(const QString& path) override;
 
   // Adds a folder and every folder above it.
   void addFolderTree(const QString& path);
@@ -44,6 +46,7 @@ class FakeFileSystem : public platform::FileSystem {
   QSet<QString> unreadable;                // readFile fails for these
   QSet<QString> refuseWrite;               // writeFile fails for these
   QSet<QString> refuseCreate;              // createFolder fails for these
+  QSet<QString> held;                      // open in some process: removeUnheldFile keeps them
   QStringList created;                     // folders made, in order
   QStringList trash;                       // files moved to the trash, in order
   bool trashRefuses = false;               // as on a file system without a trash

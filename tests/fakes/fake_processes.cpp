@@ -88,11 +88,9 @@ std::optional<int> FakeProcesses::exitCode(ProcessId pid) {
 
 bool FakeProcesses::kill(ProcessId pid) {
   killedPids.push_back(pid);
-  if (running_.erase(pid)) {
-    exited_[pid] = 137;
-    return true;
-  }
-  return std::erase_if(otherProcesses, [pid](const auto& e) { return e.pid == pid; }) > 0;
+  if (!running_.erase(pid)) return false;
+  exited_[pid] = 137;
+  return true;
 }
 
 int FakeProcesses::bytesWaiting(int readEnd) {
@@ -122,21 +120,15 @@ void FakeProcesses::write(int pipeEnd, const QByteArray& bytes) {
   buffers_[readEndOf(pipeEnd)] += bytes;
 }
 
-std::vector<platform::ProcessEntry> FakeProcesses::processList() {
-  std::vector<platform::ProcessEntry> list = otherProcesses;
-  for (const auto& [pid, r] : running_) list.push_back({pid, r.executable});
-  return list;
-}
-
-bool FakeProcesses::killByName(const QString& name) {
+bool FakeProcesses::endStarted(const QString& name) {
   killedNames << name;
-  bool result = false;
-  for (const platform::ProcessEntry& e : processList()) {
-    const QString fileName = e.executable.mid(e.executable.lastIndexOf(u'/') + 1);
-    if (fileName.compare(name, Qt::CaseInsensitive) != 0 && e.executable.compare(name, Qt::CaseInsensitive) != 0)
-      continue;
-    result = kill(e.pid);
+  std::vector<ProcessId> matching;
+  for (const auto& [pid, r] : running_) {
+    if (r.executable.mid(r.executable.lastIndexOf(u'/') + 1).compare(name, Qt::CaseInsensitive) == 0)
+      matching.push_back(pid);
   }
+  bool result = false;
+  for (ProcessId pid : matching) result = kill(pid);
   return result;
 }
 

@@ -38,8 +38,7 @@ class FakeProcesses : public platform::Processes {
   bool kill(platform::ProcessId pid) override;
   int bytesWaiting(int readEnd) override;
   QByteArray readWaiting(int readEnd) override;
-  std::vector<platform::ProcessEntry> processList() override;
-  bool killByName(const QString& name) override;
+  bool endStarted(const QString& name) override;
 
   // The next start whose command line contains script.match follows it.
   void script(Script s) { scripts.push_back(std::move(s)); }
@@ -49,11 +48,9 @@ class FakeProcesses : public platform::Processes {
   void finish(platform::ProcessId pid, int exitCode = 0);
 
   std::vector<Start> starts;
-  QStringList killedNames;  // killByName() arguments in order
+  QStringList killedNames;  // endStarted() arguments in order
   std::vector<platform::ProcessId> killedPids;
   std::deque<Script> scripts;
-  // Processes that killByName() sees besides the running fakes.
-  std::vector<platform::ProcessEntry> otherProcesses;
 
  private:
   struct Running {

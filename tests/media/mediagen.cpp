@@ -30,11 +30,12 @@ using namespace kiru::testmedia;
 const char* const Usage =
     "usage: mediagen [options] OUTPUT\n"
     "Writes a test clip: colour bars, a burnt-in frame counter and a sine tone.\n"
-    "The container follows OUTPUT's extension: .mp4 .mov .mkv .avi .ts .mpg .wmv .mp3 (also .m4v .3gp).\n"
+    "The container follows OUTPUT's extension: .mp4 .mov .mkv .avi .ts .mpg .wmv .mp3 .dv (also .m4v .3gp).\n"
     "  --duration S       length in seconds (default 2)\n"
     "  --size WxH         picture size as displayed (default 320x240)\n"
     "  --rate R           frame rate, e.g. 25, 29.97 or 30000/1001 (default 25)\n"
-    "  --vcodec C         h264, mpeg4, mpeg2, wmv2 or mjpeg (default h264)\n"
+    "  --vcodec C         h264, mpeg4, mpeg2, wmv2, mjpeg or dv (default h264; dv wants\n"
+    "                     --size 720x576 --rate 25 and, in .dv, --acodec pcm or none)\n"
     "  --vbitrate N       video bit rate in kbit/s (default: the codec's quality default)\n"
     "  --acodec C         aac, ac3, pcm, mp2, mp3, wma or none (default aac)\n"
     "  --no-video         audio only\n"
@@ -70,6 +71,8 @@ const char* const Usage =
     "  --first-counter N  the first picture's frame counter (default 0): the second\n"
     "                     part of a joined stream goes on counting where the first ended\n"
     "  --yuv444           4:4:4 pictures (H.264 High 4:4:4), which may have odd sides\n"
+    "  --faststart        .mp4 and .mov: the index at the front, so a file cut short still\n"
+    "                     states its whole length (a download or copy that stopped)\n"
     "  --help             this text\n";
 
 struct Options {
@@ -95,6 +98,7 @@ struct Options {
   int firstCounter = 0;
   bool yuv444 = false;
   std::string output;
+  bool faststart = false;  // --faststart
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -186,6 +190,8 @@ Options parseOptions(int argc, char** argv) {
       o.firstCounter = std::atoi(value());
     } else if (a == "--yuv444") {
       o.yuv444 = true;
+    } else if (a == "--faststart") {
+      o.faststart = true;
     } else if (!a.empty() && a[0] == '-') {
       fail("unknown option " + a + " (see --help)");
     } else {
@@ -423,8 +429,12 @@ void openEncoder(AVFormatContext* oc, Stream& s, const AVCodec* codec) {
 
 // A video encoder for pictures of this display size.
 av::CodecPtr videoEncoder(const AVFormatContext* oc, const Options& o, int width, int height) {
-  const char* name = o.vcodec == "h264" ? "libx264" : o.vcodec == "mpeg2" ? "mpeg2video" : o.vcodec.c_str();
-  if (o.vcodec != "h264" && o.vcodec != "mpeg4" && o.vcodec != "mjpeg" && o.vcodec != "mpeg2" && o.vcodec != "wmv2")
+  const char* name = o.vcodec == "h264"    ? "libx264"
+                     : o.vcodec == "mpeg2" ? "mpeg2video"
+                     : o.vcodec == "dv"    ? "dvvideo"
+                                           : o.vcodec.c_str();
+  if (o.vcodec != "h264" && o.vcodec != "mpeg4" && o.vcodec != "mjpeg" && o.vcodec != "mpeg2" && o.vcodec != "wmv2" &&
+      o.vcodec != "dv")
     fail("unknown --vcodec " + o.vcodec);
   const AVCodec* codec = avcodec_find_encoder_by_name(name);
   if (!codec) fail(std::string("no encoder ") + name);
@@ -438,7 +448,7 @@ av::CodecPtr videoEncoder(const AVFormatContext* oc, const Options& o, int width
   e->gop_size = o.gop;
   // A new picture size starts a new encoder, whose decoding times must not
   // fall back behind the old one's: no reordering then.
-  e->max_b_frames = o.vcodec == "mjpeg" || o.vcodec == "wmv2" || o.changeAt > 0 ? 0 : 2;
+  e->max_b_frames = o.vcodec == "mjpeg" || o.vcodec == "wmv2" || o.vcodec == "dv" || o.changeAt > 0 ? 0 : 2;
   if (o.vbitrate > 0) e->bit_rate = int64_t(o.vbitrate) * 1000;
   if ((o.vcodec == "mpeg4" || o.vcodec == "mpeg2" || o.vcodec == "wmv2") && o.vbitrate <= 0) {
     e->flags |= AV_CODEC_FLAG_QSCALE;
@@ -588,6 +598,7 @@ int main(int argc, char** argv) {
     av_dict_set(&opts, "id3v2_version", "0", 0);
     av_dict_set(&opts, "write_xing", "0", 0);
   }
+  if (o.faststart) av_dict_set(&opts, "movflags", "+faststart", 0);
   const int header = avformat_write_header(oc.get(), &opts);
   av_dict_free(&opts);
   if (header < 0) fail("container refused these streams");

@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include "console.h"
+#include "tools/tool_contract.h"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -13,7 +14,6 @@ extern "C" {
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -46,20 +46,6 @@ std::string writeProblem(int err) {
   return "Could not write the output";
 }
 
-std::string partialPathFor(const std::string& output) {
-  const size_t slash = output.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : output.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-  // Long names give up their end, never in the middle of a UTF-8 character.
-  const size_t room = NAME_MAX - 1 - std::strlen(PartialSuffix);
-  if (name.size() > room) {
-    size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
-  return folder + "." + name + PartialSuffix;
-}
-
 void removePartialOutput() {
   if (partialSet.exchange(false)) ::unlink(partialPath);
 }
@@ -74,7 +60,7 @@ void installSignalHandlers() {
 }
 
 OutputFile::OutputFile(const std::string& path, const std::string& source, bool overwrite)
-    : path_(path), partial_(partialPathFor(path)), overwrite_(overwrite) {
+    : path_(path), partial_(tools::PartialPathFor(path)), overwrite_(overwrite) {
   if (path.empty() || path.back() == '/' || partial_.size() >= sizeof partialPath)
     throw Failure{"Could not write the output: the name is not usable"};
   struct stat out {

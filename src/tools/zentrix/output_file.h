@@ -1,5 +1,5 @@
 // The file a run writes. The run writes a partial file beside the output
-// ("." + name + PartialSuffix) and renames it to the output's name only once
+// (tools::PartialPathFor) and renames it to the output's name only once
 // it is complete, so a run that is killed outright never leaves a broken file
 // under the real name. The partial file is removed on failure, on a signal,
 // when the run stalls, and by the next run for the same output when a killed
@@ -9,11 +9,6 @@
 #include <string>
 
 namespace kiru::zentrix {
-
-inline constexpr const char* PartialSuffix = ".zentrix-part";
-
-// The partial file's path for an output path: same folder, hidden name.
-std::string partialPathFor(const std::string& output);
 
 class OutputFile {
  public:

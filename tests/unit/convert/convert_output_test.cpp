@@ -83,6 +83,20 @@ TEST(ConvertOutputScanner, WordsAndValuesCutByAReadAreSeenWhole) {
   EXPECT_EQ(s.Feed("or").end, JobEnd::None);
 }
 
+// How far a run got: the latest complete progress value, decimals and all,
+// kept across reads until the next job.
+TEST(ConvertOutputScanner, LastProgressValueWithItsDecimals) {
+  ConvertOutputScanner s;
+  EXPECT_EQ(s.lastSeconds(), std::nullopt);
+  EXPECT_EQ(s.Feed("time=1.00 bitrate=1k\rtime=2.96 bitrate=1k\rtime=3").lastSeconds, 2.96);
+  EXPECT_EQ(s.lastSeconds(), 2.96);
+  EXPECT_EQ(s.Feed(".04 bitrate=1k\r").lastSeconds, 3.04);
+  EXPECT_EQ(s.Feed("video:1kB global headers\n").end, JobEnd::Success);
+  EXPECT_EQ(s.lastSeconds(), 3.04);
+  s.Reset();
+  EXPECT_EQ(s.lastSeconds(), std::nullopt);
+}
+
 TEST(ConvertOutputScanner, ALineThatNeverEndsStaysBounded) {
   ConvertOutputScanner s;
   for (int i = 0; i < 2000; ++i) {

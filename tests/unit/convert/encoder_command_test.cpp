@@ -163,6 +163,7 @@ TEST(EncoderCommand, LengthOfUntrimmedAndTrimmedJobs) {
       {"00:00:00", "00:01:30.00", "00:01:30.00", "00:01:31"},  // whole seconds: one more is still "to the end"
       {"00:00:00", "00:59:59.90", "00:59:59.90", "01:00:00"},
       {"00:00:00", "00:00:00.40", "00:00:00.40", "00:00:01"},  // shorter than a second
+      {"00:00:00", "00:00:00", "00:00:00", "00:00:01"},        // as the list shows one
       {"00:00:00", "00:00:05", "00:00:08.36", "00:00:05"},     // trimmed end
       {"00:00:02", "00:00:06", "00:00:08.36", "00:00:06"},     // trimmed start
       {"00:00:00", "--:--:--", "--:--:--", "--:--:--"},        // unknown length: left to the encoder
@@ -174,6 +175,38 @@ TEST(EncoderCommand, LengthOfUntrimmedAndTrimmedJobs) {
     job.SourceDuration = c.duration;
     EXPECT_EQ(LengthOption(job), c.option) << c.start << " " << c.length << " " << c.duration;
     EXPECT_TRUE(Command(job).contains(QStringLiteral("  -t  ") + c.option + "  -vcodec")) << c.length;
+  }
+}
+
+// A finished job whose output falls more than a second short of what the
+// source's stated length allowed names the second where the source ended.
+TEST(EncoderCommand, EarlySourceEnd) {
+  struct Case {
+    const char* start;
+    const char* length;
+    const char* duration;
+    double encoded;
+    std::optional<int> end;
+  };
+  const Case cases[] = {
+      {"00:00:00", "00:00:10", "00:00:10", 3.0, 3},  // a cut file: 10 s stated, 3 s held
+      {"00:00:00", "00:00:10", "00:00:10", 2.96, 3},
+      {"00:00:00", "00:00:10", "00:00:10", 8.4, 8},
+      {"00:00:00", "00:00:10", "00:00:10", 9.96, std::nullopt},  // the last frame ends a little early
+      {"00:00:00", "00:00:10", "00:00:10", 9.0, std::nullopt},   // within the second of slack
+      {"00:00:00", "00:00:10", "00:00:10", 10.48, std::nullopt},
+      {"00:00:02", "00:00:05", "00:00:10", 5.0, std::nullopt},  // trimmed: as long as asked
+      {"00:00:02", "00:00:05", "00:00:10", 1.0, 3},
+      {"00:00:04", "00:00:06", "00:00:10", 6.0, std::nullopt},
+      {"00:00:00", "00:00:00", "00:00:00", 0.5, std::nullopt},  // under a second
+      {"00:00:00", "--:--:--", "--:--:--", 1.0, std::nullopt},  // length unknown
+  };
+  for (const Case& c : cases) {
+    jobs::TStartRecord job = ExampleJob();
+    job.StartTime = c.start;
+    job.ClipLength = c.length;
+    job.SourceDuration = c.duration;
+    EXPECT_EQ(EarlySourceEnd(job, c.encoded), c.end) << c.start << " " << c.length << " " << c.encoded;
   }
 }
 

@@ -23,7 +23,13 @@ TEST(ProbeOutput, DurationFrameSizeAndRejection) {
       {"Duration: 00:00:05\nResolution:  64?x 48x\n", true, "00:00:05", 0, 0},  // garbled size
       {"Duration: 10:00:00", true, "10:00:00", 0, 0},
       {"Input #0 without it\n", false, "--:--:--", 0, 0},
-      {"Duration: 00:00:00.04\n", false, "00:00:00", 0, 0},
+      // Under a second: a length all the same.
+      {"Duration: 00:00:00.04\n", true, "00:00:00", 0, 0},
+      {"Duration: 00:00:00.92, start: 0\nResolution:  720x 480\n", true, "00:00:00", 720, 480},
+      {"Duration: 00:00:00.00\n", false, "00:00:00", 0, 0},
+      {"Duration: 00:00:00\n", false, "00:00:00", 0, 0},
+      {"Duration: 00:00:00.\n", false, "00:00:00", 0, 0},
+      {"Duration: 00:00:00.05\nUnsupported codec\n", false, "00:00:00", 0, 0},
       {"Duration: N/A, bitrate: N/A\n", false, "--:--:--", 0, 0},
       {"Duration: 00:0", false, "--:--:--", 0, 0},
       {"Duration: 00:01:00.00\nUnsupported codec\n", false, "00:01:00", 0, 0},

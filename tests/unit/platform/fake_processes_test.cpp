@@ -41,16 +41,17 @@ TEST(FakeProcesses, WaitingForAToolDeliversAllItsOutput) {
   EXPECT_EQ(kiru::ReadPipeText(fake, pipe.readEnd), "Duration: 00:00:05\nResolution: 320*240\n");
 }
 
-TEST(FakeProcesses, KillByNameEndsMatchingStartsAndOthers) {
+TEST(FakeProcesses, EndStartedEndsMatchingStartsOnly) {
   FakeProcesses fake;
-  fake.otherProcesses.push_back({42, "/usr/bin/preview"});
   fake.script({"preview", {}, 0, false});
+  fake.script({"zentrix", {}, 0, false});
   const ProcessId player = fake.start("preview kdv a.avi", LaunchRecord{});
+  const ProcessId encoder = fake.start("zentrix kdv -i a.avi", LaunchRecord{});
   EXPECT_TRUE(fake.isRunning(player));
-  EXPECT_TRUE(fake.killByName("PREVIEW"));
+  EXPECT_TRUE(fake.endStarted("PREVIEW"));
   EXPECT_FALSE(fake.isRunning(player));
-  EXPECT_TRUE(fake.otherProcesses.empty());
-  EXPECT_FALSE(fake.killByName("preview"));
+  EXPECT_TRUE(fake.isRunning(encoder));
+  EXPECT_FALSE(fake.endStarted("preview"));
   EXPECT_EQ(fake.killedNames, QStringList({"PREVIEW", "preview"}));
 }
 

@@ -112,7 +112,7 @@ TEST_F(ProcessesTest, WaitTimesOutAndKillEndsAndReaps) {
 ProcessId startChildCopy(LinuxProcesses& processes, const QString& folder, const QString& name, const QString& mode) {
   const QString copy = QDir(folder).filePath(name);
   if (!QFile::exists(copy)) {
-    EXPECT_TRUE(QFile::copy(QStringLiteral(KIRU_TEST_BIN "/kiru_kill_by_name_child"), copy));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(KIRU_TEST_BIN "/kiru_ending_child"), copy));
     EXPECT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
   }
   const PipeEnds out = processes.createPipe();
@@ -127,49 +127,30 @@ ProcessId startChildCopy(LinuxProcesses& processes, const QString& folder, const
   return pid;
 }
 
-TEST_F(ProcessesTest, KillByNameEndsEveryCopyOfOurProgramWithoutRegardToCase) {
+TEST_F(ProcessesTest, EndStartedEndsOnlyItsOwnRunsOfThatProgramWithoutRegardToCase) {
   const QString name = QStringLiteral("kiru-tool-%1").arg(::getpid());
   LinuxProcesses processes(appDir.path());
   const ProcessId plain = startChildCopy(processes, appDir.path(), name, "wait");
   const ProcessId tidy = startChildCopy(processes, appDir.path(), name, "tidy");
   const ProcessId stubborn = startChildCopy(processes, appDir.path(), name, "stubborn");
-  // An unrelated program of the same name elsewhere is not ours to end.
-  QTemporaryDir elsewhere;
-  const ProcessId stranger = startChildCopy(processes, elsewhere.path(), name, "wait");
-  ASSERT_TRUE(plain && tidy && stubborn && stranger);
+  const ProcessId otherProgram = startChildCopy(processes, appDir.path(), name + "-other", "wait");
+  // The same program run by someone else (a shell, another copy of the
+  // window) is not ours to end.
+  LinuxProcesses someoneElse(appDir.path());
+  const ProcessId stranger = startChildCopy(someoneElse, appDir.path(), name, "wait");
+  ASSERT_TRUE(plain && tidy && stubborn && otherProgram && stranger);
 
-  int seen = 0;
-  for (const ProcessEntry& e : processes.processList())
-    if (e.executable == appDir.filePath(name)) ++seen;
-  EXPECT_EQ(seen, 3);
-
-  EXPECT_TRUE(processes.killByName(name.toUpper()));
+  EXPECT_TRUE(processes.endStarted(name.toUpper()));
   // SIGTERM first, so a tool that cleans up does; SIGKILL for one that won't.
   EXPECT_EQ(processes.exitCode(plain), 128 + SIGTERM);
   EXPECT_EQ(processes.exitCode(tidy), 3);
   EXPECT_EQ(processes.exitCode(stubborn), 128 + SIGKILL);
   for (ProcessId pid : {plain, tidy, stubborn}) EXPECT_TRUE(goneAndReaped(pid));
-  EXPECT_TRUE(processes.isRunning(stranger));
-  EXPECT_FALSE(processes.killByName(name));
-  EXPECT_TRUE(processes.kill(stranger));
-}
-
-TEST_F(ProcessesTest, KillByNameEndsTheCallerTooAfterTheOthers) {
-  const QString name = QStringLiteral("kiru-self-%1").arg(::getpid());
-  LinuxProcesses processes(appDir.path());
-  const ProcessId other = startChildCopy(processes, appDir.path(), name, "stubborn");
-  ASSERT_NE(other, 0);
-  const PipeEnds out = processes.createPipe();
-  LaunchRecord launch;
-  launch.standardOutput = out.writeEnd;
-  const ProcessId caller =
-      processes.start(QStringLiteral("\"%1\" kill %2").arg(appDir.filePath(name), name.toUpper()), launch);
-  ASSERT_NE(caller, 0);
-  ASSERT_EQ(processes.wait(caller, 30000), WaitResult::Exited);
-  EXPECT_EQ(processes.exitCode(caller), 128 + SIGTERM);
-  EXPECT_EQ(processes.readWaiting(out.readEnd), QByteArray());
-  // The other copy was ended before the caller ended itself.
-  EXPECT_EQ(processes.exitCode(other), 128 + SIGKILL);
+  EXPECT_TRUE(someoneElse.isRunning(stranger));
+  EXPECT_TRUE(processes.isRunning(otherProgram));
+  EXPECT_FALSE(processes.endStarted(name));
+  EXPECT_TRUE(processes.kill(otherProgram));
+  EXPECT_TRUE(someoneElse.kill(stranger));
 }
 
 TEST_F(ProcessesTest, FinishedChildIsReapedWithoutBeingAsked) {

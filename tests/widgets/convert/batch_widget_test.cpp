@@ -118,11 +118,12 @@ class BatchTest : public QObject {
     QTest::newRow("header bitrate before time")
         << QByteArrayList{"Duration: 00:01:30.00, bitrate: 900 kb/s\ntime=9.00 bitrate=1k\r", "time=12.34 bitrate=1k\r",
                           "global\n"}
-        << QStringList{"0%", "13%", "100%"} << "";
+        << QStringList{"0%", "13%", "100%"} << "The source ended at 00:00:12 of 00:01:30.";
     QTest::newRow("time beyond the length")
         << QByteArrayList{"time=91.00 bitrate=1k\r", "global"} << QStringList{"0%", "101%", "100%"} << "";
     QTest::newRow("word split across reads")
-        << QByteArrayList{"time=5.00 bitrate=1k\r video:1kB glo", "bal\n"} << QStringList{"0%", "6%", "100%"} << "";
+        << QByteArrayList{"time=5.00 bitrate=1k\r video:1kB glo", "bal\n"} << QStringList{"0%", "6%", "100%"}
+        << "The source ended at 00:00:05 of 00:01:30.";
     QTest::newRow("success and failure together")
         << QByteArrayList{"global headers Error writing trailer\n"} << QStringList{"0%", Failed}
         << "global headers Error writing trailer";
@@ -146,7 +147,8 @@ class BatchTest : public QObject {
     fake_->processes.script(Tool("next", {"global\n"}));
     form_->startButtonClick();
     QCOMPARE(statusLog_["clip.avi"], statuses);
-    // A failed row says why when the mouse rests on it.
+    // A failed row says why when the mouse rests on it, and a finished one
+    // whose source ended early says where.
     QCOMPARE(form_->listview->row(0)->hint(), hint);
     // The batch goes on with the next job whatever the first one did.
     QCOMPARE(Status(1), "100%");

@@ -113,7 +113,7 @@ class AddingTest : public QObject {
   void rejectedFilesGetTheNoticeAndNoRow_data() {
     QTest::addColumn<QByteArray>("output");
     QTest::newRow("no duration") << QByteArray("Input #0, matroska\n");
-    QTest::newRow("zero duration") << QByteArray("Duration: 00:00:00.04, start: 0\n");
+    QTest::newRow("zero duration") << QByteArray("Duration: 00:00:00.00, start: 0\n");
     QTest::newRow("unsupported") << QByteArray("Duration: 00:00:08.00\nUnsupported codec\n");
     QTest::newRow("unknown") << QByteArray("Unknown format\n");
   }

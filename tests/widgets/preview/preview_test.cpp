@@ -213,7 +213,7 @@ void PreviewTest::releaseOnTheBarStartsAtItsSecondInEveryState() {
 
   verifyState(State::Playing);
   QCOMPARE(playerStarts().last(), QStringLiteral("preview kdv  -ss  5 -x 320 -y 240  \"/v/clip.mp4\""));
-  QCOMPARE(fake().processes.killedNames, QStringList{"preview"});  // the old player ends by name, not by Q
+  QCOMPARE(fake().processes.killedNames, QStringList{"preview"});  // the old player is ended, not sent Q
   QCOMPARE(keysSent().size(), keysBefore);
   QCOMPARE(w.playPosition(), 5);
   QVERIFY(!w.moveEdit->isVisibleTo(&w));
