@@ -18,6 +18,8 @@ extern "C" {
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,12 +37,12 @@ const char* const Usage =
     "  --vcodec C         h264, mpeg4, mpeg2, wmv2, mjpeg or dv (default h264; dv wants\n"
     "                     --size 720x576 --rate 25 and, in .dv, --acodec pcm or none)\n"
     "  --vbitrate N       video bit rate in kbit/s (default: the codec's quality default)\n"
-    "  --acodec C         aac, pcm, mp2, mp3, wma or none (default aac)\n"
+    "  --acodec C         aac, ac3, pcm, mp2, mp3, wma or none (default aac)\n"
     "  --no-video         audio only\n"
     "  --tone HZ          tone frequency (default 1000)\n"
     "  --level A          tone amplitude, 0..1 of full scale (default 0.25)\n"
     "  --sample-rate N    audio sample rate (default 48000)\n"
-    "  --channels N       1 or 2 (default 2)\n"
+    "  --channels N       1, 2 or 6 (5.1; every channel carries the tone) (default 2)\n"
     "  --sar N:D          sample aspect ratio; the stored width is --size's width / (N/D)\n"
     "  --rotate DEG       rotation metadata 90, 180 or 270 (clockwise for display); the\n"
     "                     stored frames are turned so that the display is upright\n"
@@ -66,6 +68,9 @@ const char* const Usage =
     "                     stream header; for .ts and .mpg)\n"
     "  --beep             sync marks: the tone sounds for the first 0.1 s of each second\n"
     "                     only, and the picture flashes white on the first frame of it\n"
+    "  --first-counter N  the first picture's frame counter (default 0): the second\n"
+    "                     part of a joined stream goes on counting where the first ended\n"
+    "  --yuv444           4:4:4 pictures (H.264 High 4:4:4), which may have odd sides\n"
     "  --faststart        .mp4 and .mov: the index at the front, so a file cut short still\n"
     "                     states its whole length (a download or copy that stopped)\n"
     "  --help             this text\n";
@@ -90,6 +95,8 @@ struct Options {
   double start = 0, audioStart = -1;
   double changeAt = -1;  // --size-change
   int changeWidth = 0, changeHeight = 0;
+  int firstCounter = 0;
+  bool yuv444 = false;
   std::string output;
   bool faststart = false;  // --faststart
 };
@@ -179,6 +186,10 @@ Options parseOptions(int argc, char** argv) {
         fail("bad --size-change");
     } else if (a == "--beep") {
       o.beep = true;
+    } else if (a == "--first-counter") {
+      o.firstCounter = std::atoi(value());
+    } else if (a == "--yuv444") {
+      o.yuv444 = true;
     } else if (a == "--faststart") {
       o.faststart = true;
     } else if (!a.empty() && a[0] == '-') {
@@ -190,9 +201,12 @@ Options parseOptions(int argc, char** argv) {
   if (o.output.empty()) fail("no output file (see --help)");
   if (o.duration <= 0) fail("--duration must be positive");
   if (o.rotate != 0 && o.rotate != 90 && o.rotate != 180 && o.rotate != 270) fail("--rotate must be 0, 90, 180 or 270");
-  if (o.channels != 1 && o.channels != 2) fail("--channels must be 1 or 2");
+  if (o.channels != 1 && o.channels != 2 && o.channels != 6) fail("--channels must be 1, 2 or 6");
   if (!o.video && o.acodec == "none") fail("neither video nor audio");
-  if (o.width % 2 || o.height % 2) fail("--size must be even");
+  if ((o.width % 2 || o.height % 2) && !o.yuv444) fail("--size must be even (odd sides need --yuv444)");
+  if (o.yuv444 && (o.vcodec != "h264" || o.rotate || o.sar.num != o.sar.den || o.changeAt > 0))
+    fail("--yuv444 takes H.264 without --rotate, --sar or --size-change");
+  if (o.firstCounter < 0) fail("--first-counter must not be negative");
   if (o.start < 0) fail("--start must not be negative");
   if (o.audioStart < 0) o.audioStart = o.start;
   return o;
@@ -203,6 +217,17 @@ Options parseOptions(int argc, char** argv) {
 int unsqueezedWidth(const Options& o, int width) {
   return int(std::lround(width * double(o.sar.den) / o.sar.num)) & ~1;
 }
+
+// The stored frame's width and height for pictures of this display size.
+std::pair<int, int> storedSize(const Options& o, int width, int height) {
+  if (o.yuv444) return {width, height};
+  const bool turned = o.rotate == 90 || o.rotate == 270;
+  return turned ? std::pair{height, unsqueezedWidth(o, width)} : std::pair{unsqueezedWidth(o, width), height};
+}
+
+// The canvas is drawn in 4:2:0 on even sides; a 4:4:4 frame of odd sides
+// takes its top left part.
+int canvasSide(int side) { return (side + 1) & ~1; }
 
 // A 4:2:0 picture in display orientation, drawn before it is turned into the
 // stored frame.
@@ -363,6 +388,17 @@ void storeCanvas(const Canvas& c, AVFrame* f, int rotate) {
   plane(c.v, c.w / 2, c.h / 2, 2);
 }
 
+// Copies the canvas into a 4:4:4 frame, each chroma sample covering the
+// 2x2 pixels it stood for.
+void storeCanvas444(const Canvas& c, AVFrame* f) {
+  for (int y = 0; y < f->height; ++y)
+    for (int x = 0; x < f->width; ++x) {
+      f->data[0][y * f->linesize[0] + x] = c.y[size_t(y) * c.w + x];
+      f->data[1][y * f->linesize[1] + x] = c.u[size_t(y / 2) * (c.w / 2) + x / 2];
+      f->data[2][y * f->linesize[2] + x] = c.v[size_t(y / 2) * (c.w / 2) + x / 2];
+    }
+}
+
 struct Stream {
   AVStream* st = nullptr;
   av::CodecPtr enc;
@@ -404,11 +440,9 @@ av::CodecPtr videoEncoder(const AVFormatContext* oc, const Options& o, int width
   if (!codec) fail(std::string("no encoder ") + name);
   av::CodecPtr enc(avcodec_alloc_context3(codec));
   AVCodecContext* e = enc.get();
-  const bool turned = o.rotate == 90 || o.rotate == 270;
-  e->width = turned ? height : unsqueezedWidth(o, width);
-  e->height = turned ? unsqueezedWidth(o, width) : height;
+  std::tie(e->width, e->height) = storedSize(o, width, height);
   e->sample_aspect_ratio = o.sar;
-  e->pix_fmt = o.vcodec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+  e->pix_fmt = o.vcodec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : o.yuv444 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
   e->time_base = o.vfr ? AVRational{1, 1000} : av_inv_q(o.rate);
   e->framerate = o.rate;
   e->gop_size = o.gop;
@@ -462,6 +496,7 @@ Stream makeVideo(AVFormatContext* oc, const Options& o) {
 
 Stream makeAudio(AVFormatContext* oc, const Options& o) {
   const char* name = o.acodec == "aac"   ? "aac"
+                     : o.acodec == "ac3" ? "ac3"
                      : o.acodec == "pcm" ? "pcm_s16le"
                      : o.acodec == "mp2" ? "mp2"
                      : o.acodec == "mp3" ? "libmp3lame"
@@ -476,7 +511,8 @@ Stream makeAudio(AVFormatContext* oc, const Options& o) {
   e->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
   e->sample_rate = o.sampleRate;
   av_channel_layout_default(&e->ch_layout, o.channels);
-  e->bit_rate = o.acodec == "pcm" ? 0 : 128000;
+  // 64 kbit/s a channel keeps the tone clean in every channel of a 5.1 stream.
+  e->bit_rate = o.acodec == "pcm" ? 0 : 64000 * std::max(2, o.channels);
   e->time_base = {1, o.sampleRate};
   openEncoder(oc, s, codec);
   return s;
@@ -499,8 +535,11 @@ void writeVideoFrame(AVFormatContext* oc, Stream& s, const Options& o, int64_t f
     for (int k = 0; k < frameNo % 3; ++k) shownAt += Cycle[k];
   }
   const double seconds = o.start + shownAt / av_q2d(o.rate);
-  drawPattern(canvas, int(frameNo), shownAt, o.beep && coversWholeSecond(seconds, o.rate), o);
-  storeCanvas(canvas, frame, o.rotate);
+  drawPattern(canvas, o.firstCounter + int(frameNo), shownAt, o.beep && coversWholeSecond(seconds, o.rate), o);
+  if (o.yuv444)
+    storeCanvas444(canvas, frame);
+  else
+    storeCanvas(canvas, frame, o.rotate);
   frame->pts = std::llround(seconds / av_q2d(s.enc->time_base));
   frame->interlaced_frame = o.interlaced;
   frame->top_field_first = o.interlaced;
@@ -567,7 +606,8 @@ int main(int argc, char** argv) {
   const int64_t frameCount = std::max<int64_t>(1, std::llround(o.duration * av_q2d(o.rate)));
   const int64_t sampleCount = std::llround(o.duration * o.sampleRate);
   const int64_t changeFrame = o.changeAt > 0 ? std::llround(o.changeAt * av_q2d(o.rate)) : -1;
-  Canvas canvas(unsqueezedWidth(o, o.width), o.height);
+  Canvas canvas =
+      o.yuv444 ? Canvas(canvasSide(o.width), canvasSide(o.height)) : Canvas(unsqueezedWidth(o, o.width), o.height);
   av::FramePtr vframe = av::makeFrame();
   if (o.video) allocPicture(vframe.get(), video.enc.get());
   av::FramePtr aframe = av::makeFrame();

@@ -7,8 +7,10 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace kiru::zentrix {
 
@@ -65,10 +67,101 @@ std::string videoFilterChain(const PicturePlan& p, AVPixelFormat outFormat, bool
   return chain;
 }
 
-std::string audioFilterChain(const std::optional<double>& length, int volumePercent, const std::string& sampleFormat,
-                             int sampleRate, const std::string& channelLayout, int64_t firstSample) {
+std::vector<std::vector<double>> channelMix(const AVChannelLayout& source, int outputChannels) {
+  const int n = source.nb_channels;
+  if (n <= 0 || outputChannels < 1 || outputChannels > 2 || n == outputChannels) return {};
+  constexpr double Down3dB = M_SQRT1_2;
+  // Each source channel's share of the left and the right side.
+  std::vector<std::pair<double, double>> sides(size_t(n), {0.0, 0.0});
+  bool hasSides = false;
+  for (int i = 0; i < n; ++i) {
+    auto& [left, right] = sides[size_t(i)];
+    switch (av_channel_layout_channel_from_index(&source, unsigned(i))) {
+      case AV_CHAN_FRONT_LEFT:
+      case AV_CHAN_FRONT_LEFT_OF_CENTER:
+      case AV_CHAN_WIDE_LEFT:
+      case AV_CHAN_TOP_FRONT_LEFT:
+        left = 1, hasSides = true;
+        break;
+      case AV_CHAN_FRONT_RIGHT:
+      case AV_CHAN_FRONT_RIGHT_OF_CENTER:
+      case AV_CHAN_WIDE_RIGHT:
+      case AV_CHAN_TOP_FRONT_RIGHT:
+        right = 1, hasSides = true;
+        break;
+      case AV_CHAN_SIDE_LEFT:
+      case AV_CHAN_BACK_LEFT:
+      case AV_CHAN_SURROUND_DIRECT_LEFT:
+      case AV_CHAN_TOP_SIDE_LEFT:
+      case AV_CHAN_TOP_BACK_LEFT:
+        left = Down3dB, hasSides = true;
+        break;
+      case AV_CHAN_SIDE_RIGHT:
+      case AV_CHAN_BACK_RIGHT:
+      case AV_CHAN_SURROUND_DIRECT_RIGHT:
+      case AV_CHAN_TOP_SIDE_RIGHT:
+      case AV_CHAN_TOP_BACK_RIGHT:
+        right = Down3dB, hasSides = true;
+        break;
+      case AV_CHAN_LOW_FREQUENCY:
+      case AV_CHAN_LOW_FREQUENCY_2:
+        break;
+      case AV_CHAN_BACK_CENTER:
+      case AV_CHAN_TOP_BACK_CENTER:
+      case AV_CHAN_TOP_CENTER:
+        left = right = 0.5;
+        break;
+      default:  // the centre, and channels without a place
+        left = right = Down3dB;
+    }
+  }
+  // Nothing but centres (a mono source, say): they are the whole sound.
+  if (!hasSides)
+    for (auto& [left, right] : sides)
+      if (left > 0) left = right = 1;
+  std::vector<std::vector<double>> mix(size_t(outputChannels), std::vector<double>(size_t(n), 0.0));
+  for (int i = 0; i < n; ++i) {
+    const auto [left, right] = sides[size_t(i)];
+    if (outputChannels == 1) {
+      mix[0][size_t(i)] = (left + right) / 2;
+    } else {
+      mix[0][size_t(i)] = left;
+      mix[1][size_t(i)] = right;
+    }
+  }
+  // The largest sum any output channel can reach: every source channel at
+  // full scale and in phase.
+  double loudest = 0;
+  for (const auto& row : mix) {
+    double sum = 0;
+    for (double g : row) sum += g;
+    loudest = std::max(loudest, sum);
+  }
+  if (loudest > 1)
+    for (auto& row : mix)
+      for (double& g : row) g /= loudest;
+  return mix;
+}
+
+std::string channelMixStep(const AVChannelLayout& source, int outputChannels) {
+  const std::vector<std::vector<double>> mix = channelMix(source, outputChannels);
+  if (mix.empty()) return {};
+  std::string step = outputChannels == 1 ? "pan=mono" : "pan=stereo";
+  for (size_t out = 0; out < mix.size(); ++out) {
+    std::string terms;
+    for (size_t in = 0; in < mix[out].size(); ++in)
+      if (mix[out][in] > 0) terms += formatText("%s%.6f*c%zu", terms.empty() ? "" : "+", mix[out][in], in);
+    step += formatText("|c%zu=", out) + (terms.empty() ? "0*c0" : terms);
+  }
+  return step;
+}
+
+std::string audioFilterChain(const std::optional<double>& length, int volumePercent, const std::string& mixStep,
+                             const std::string& sampleFormat, int sampleRate, const std::string& channelLayout,
+                             int64_t firstSample) {
   std::string chain = "atrim=start=0";
   if (length) chain += formatText(":end=%.6f", *length);
+  if (!mixStep.empty()) chain += "," + mixStep;
   if (volumePercent != 100) chain += formatText(",volume=volume=%.2f:precision=float", volumePercent / 100.0);
   chain += formatText(",aresample=async=1:first_pts=%lld", (long long)firstSample);
   chain += formatText(",aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s", sampleFormat.c_str(), sampleRate,

@@ -6,11 +6,13 @@
 #include "request.h"
 
 extern "C" {
+#include <libavutil/channel_layout.h>
 #include <libavutil/pixfmt.h>
 #include <libavutil/rational.h>
 }
 
 #include <string>
+#include <vector>
 
 namespace kiru::zentrix {
 
@@ -42,7 +44,21 @@ std::string videoFilterChain(const PicturePlan& p, AVPixelFormat outFormat, bool
 // Its output begins at firstSample (counted in the input's rate): 0 for the
 // chain that begins the output, the end of the last chain for one rebuilt
 // mid-stream for a new input format.
-std::string audioFilterChain(const std::optional<double>& length, int volumePercent, const std::string& sampleFormat,
-                             int sampleRate, const std::string& channelLayout, int64_t firstSample);
+// mixStep (from channelMixStep) comes first when the channels change.
+std::string audioFilterChain(const std::optional<double>& length, int volumePercent, const std::string& mixStep,
+                             const std::string& sampleFormat, int sampleRate, const std::string& channelLayout,
+                             int64_t firstSample);
+
+// How much of each source channel goes into each channel of a mono or
+// stereo output: [output][source]. Every channel is heard (the low
+// frequency effects channel aside, which small speakers cannot play), the
+// centre and the surrounds 3 dB down beside the front pair, and the whole
+// scaled so that no output channel can exceed full scale. A mono source
+// plays at its own level on both sides. Empty when the library's own
+// conversion serves: the same channels, or an output of more than two.
+std::vector<std::vector<double>> channelMix(const AVChannelLayout& source, int outputChannels);
+
+// The step that applies channelMix; empty when there is none.
+std::string channelMixStep(const AVChannelLayout& source, int outputChannels);
 
 }  // namespace kiru::zentrix

@@ -74,8 +74,9 @@ void writeScratch(const Request& r, Source& s) {
     throw Failure{"Incorrect output type for this source"};
   AVStream* in = video ? s.video() : s.audio();
   av::CodecPtr dec = openDecoder(in, 1);
-  av::CodecPtr enc = video ? openVideoEncoder(r, fmt, {s.displayWidth, s.displayHeight, outputFrameRate(r, in)})
-                           : openAudioEncoder(r, fmt, *in->codecpar);
+  av::CodecPtr enc =
+      video ? openVideoEncoder(r, fmt, {evenSide(s.displayWidth), evenSide(s.displayHeight), outputFrameRate(r, in)})
+            : openAudioEncoder(r, fmt, *in->codecpar);
   const int index = muxer.addStream(enc.get());
   muxer.open(file);
   av::FramePtr frame = av::makeFrame(), out = av::makeFrame();

@@ -1,5 +1,6 @@
 #include "source.h"
 
+#include "clock_splice.h"
 #include "console.h"
 #include "watchdog.h"
 
@@ -78,31 +79,28 @@ int rotationOf(const AVStream* st) {
 }
 
 // The end of the latest packet of the streams in use, read from where the
-// source stands to its end (no decoding); 0 when there is none. A long or
+// source stands to its end (no decoding), on the time line where the parts
+// of a joined stream follow each other; 0 when there is none. A long or
 // slowly read source says how far it got about once a second, so the main
 // window sees that the probe is still at work.
-double readToEnd(AVFormatContext* fc, const Source& s) {
+double readToEnd(AVFormatContext* fc, const Source& s, ClockSplice& splice) {
   av::PacketPtr pkt = av::makePacket();
-  double end = 0;
   auto nextReport = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (av_read_frame(fc, pkt.get()) >= 0) {
     watchdogBeat();
-    const AVStream* st = fc->streams[pkt->stream_index];
-    const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-    if (ts != AV_NOPTS_VALUE && (pkt->stream_index == s.videoIndex || pkt->stream_index == s.audioIndex)) {
-      double duration = std::max<int64_t>(pkt->duration, 0) * av_q2d(st->time_base);
-      // Transport streams often leave a picture's duration out: one frame.
-      if (duration <= 0 && pkt->stream_index == s.videoIndex && st->avg_frame_rate.num > 0)
-        duration = 1 / av_q2d(st->avg_frame_rate);
-      end = std::max(end, ts * av_q2d(st->time_base) + duration);
-    }
+    splice.place(pkt.get());
     av_packet_unref(pkt.get());
     if (const auto now = std::chrono::steady_clock::now(); now >= nextReport) {
-      say(formatText("Measuring the length: %.0f s read", std::max(0.0, end - s.startTime)));
+      say(formatText("Measuring the length: %.0f s read", std::max(0.0, splice.end() - s.startTime)));
       nextReport = now + std::chrono::seconds(1);
     }
   }
-  return end;
+  return splice.end();
+}
+
+double readToEnd(AVFormatContext* fc, const Source& s) {
+  ClockSplice splice(fc, {s.videoIndex, s.audioIndex});
+  return readToEnd(fc, s, splice);
 }
 
 // MPEG program and transport streams carry no length, and the library's
@@ -112,11 +110,56 @@ bool isMpegStream(const AVFormatContext* fc) {
   return name == "mpeg" || name == "mpegts" || name == "mpegvideo" || name == "mpegtsraw";
 }
 
-// The end of the source's last timestamp, read near the end of the file
-// where the file lets us go there cheaply, else from the start.
+// Windows Media files state a play duration that counts a preroll, which
+// files written by different tools take off differently; only the packets
+// tell the length of the content.
+bool isWindowsMedia(const AVFormatContext* fc) { return std::string(fc->iformat->name) == "asf"; }
+
+// Up to this size a stream is read whole to find the jumps of its clock;
+// that costs less than a second.
+constexpr int64_t WholeReadBytes = 64 << 20;
+// A larger one is sampled this far apart first, and read whole only when
+// the samples show a jump.
+constexpr int64_t SampleSpacing = 4 << 20;
+
+// Where the clock of the stream that leads (the picture, else the sound)
+// stands at the given byte; nullopt when nothing follows it.
+std::optional<ClockSample> clockAt(AVFormatContext* fc, const Source& s, int64_t byte) {
+  if (av_seek_frame(fc, -1, byte, AVSEEK_FLAG_BYTE) < 0) return std::nullopt;
+  const int lead = s.videoIndex >= 0 ? s.videoIndex : s.audioIndex;
+  av::PacketPtr pkt = av::makePacket();
+  // A picture stream's packets come every few hundred; far more means none.
+  for (int n = 0; n < 2000 && av_read_frame(fc, pkt.get()) >= 0; ++n) {
+    watchdogBeat();
+    const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+    const bool found = pkt->stream_index == lead && ts != AV_NOPTS_VALUE;
+    const double seconds = ts * av_q2d(fc->streams[lead]->time_base);
+    av_packet_unref(pkt.get());
+    if (found) return ClockSample{byte, seconds};
+  }
+  return std::nullopt;
+}
+
+// Whether a large MPEG stream's clock runs on from its start to its end,
+// by samples spread over the file.
+bool sampledClockRunsOn(AVFormatContext* fc, const Source& s, int64_t size) {
+  std::vector<ClockSample> samples;
+  // The last sample lies near the end, so that a short last part counts too.
+  for (int64_t byte = 0;; byte += SampleSpacing) {
+    const bool last = byte >= size - SampleSpacing / 8;
+    if (const std::optional<ClockSample> at = clockAt(fc, s, last ? size - SampleSpacing / 8 : byte))
+      samples.push_back(*at);
+    if (last) break;
+  }
+  return clockLooksContinuous(samples);
+}
+
+// The end of the source's last timestamp on the joined time line, read
+// near the end of the file where the file lets us go there cheaply, else
+// from the start.
 double measureEnd(AVFormatContext* fc, Source& s) {
   const int64_t size = fc->pb ? avio_size(fc->pb) : -1;
-  if (isMpegStream(fc) && size > 0) {
+  if (isMpegStream(fc) && size > WholeReadBytes && sampledClockRunsOn(fc, s, size)) {
     // These have no header: any byte can start the reading.
     for (int64_t back = 2 << 20;; back *= 8) {
       const int64_t at = std::max<int64_t>(0, size - back);
@@ -124,7 +167,7 @@ double measureEnd(AVFormatContext* fc, Source& s) {
       if (const double end = readToEnd(fc, s); end > 0) return end;
       if (at == 0) return 0;
     }
-  } else if (fc->duration != AV_NOPTS_VALUE && fc->duration > 0) {
+  } else if (!isMpegStream(fc) && fc->duration != AV_NOPTS_VALUE && fc->duration > 0) {
     // The stated length may count from zero or from the first timestamp.
     const double stated = fc->duration / double(AV_TIME_BASE);
     for (double from : {s.startTime + stated - 10, stated - 10}) {
@@ -134,7 +177,10 @@ double measureEnd(AVFormatContext* fc, Source& s) {
     }
   }
   rewindSource(s);
-  return readToEnd(fc, s);
+  ClockSplice splice(fc, {s.videoIndex, s.audioIndex});
+  const double end = readToEnd(fc, s, splice);
+  s.clockJumps = splice.splices();
+  return end;
 }
 
 }  // namespace
@@ -201,8 +247,8 @@ Source openSource(const std::string& path) {
     s.turnedWidth = turned ? par->height : par->width;
     s.turnedHeight = turned ? par->width : par->height;
     s.turnedSar = turned ? AVRational{sar.den, sar.num} : sar;
-    s.displayWidth = evenSide(s.turnedWidth * av_q2d(s.turnedSar));
-    s.displayHeight = evenSide(s.turnedHeight);
+    s.displayWidth = std::max(1, int(std::lround(s.turnedWidth * av_q2d(s.turnedSar))));
+    s.displayHeight = s.turnedHeight;
     s.interlaced = par->field_order != AV_FIELD_UNKNOWN && par->field_order != AV_FIELD_PROGRESSIVE;
   }
   if (AVStream* a = s.audio()) {
@@ -216,7 +262,8 @@ Source openSource(const std::string& path) {
   // A length counts from the first timestamp to the end of the last, of
   // the streams in use. Containers whose timestamps do not begin at zero
   // may state the length up to the end instead, so it is measured then.
-  if (fc->duration != AV_NOPTS_VALUE && fc->duration > 0 && s.startTime < 0.001 && !isMpegStream(fc)) {
+  if (fc->duration != AV_NOPTS_VALUE && fc->duration > 0 && s.startTime < 0.001 && !isMpegStream(fc) &&
+      !isWindowsMedia(fc)) {
     s.duration = fc->duration / double(AV_TIME_BASE);
   } else {
     s.duration = std::max(0.0, measureEnd(fc, s) - s.startTime);

@@ -13,11 +13,12 @@ struct Source {
   int audioIndex = -1;   // -1: no audio
   double duration = 0;   // seconds, from the container or measured
   double startTime = 0;  // seconds of the container's first timestamp
+  int clockJumps = 0;    // parts joined end to end whose clocks jump (clock_splice.h)
   int rotation = 0;      // clockwise degrees to turn for display: 0, 90, 180, 270
   // Size of the decoded frame after the rotation, and the shape of its pixels.
   int turnedWidth = 0, turnedHeight = 0;
   AVRational turnedSar{1, 1};
-  // What a player shows: square pixels, even sides.
+  // What a player shows, in square pixels; odd sides stay odd.
   int displayWidth = 0, displayHeight = 0;
   bool interlaced = false;  // the container or codec says so
 

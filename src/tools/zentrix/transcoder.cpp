@@ -1,5 +1,6 @@
 #include "transcoder.h"
 
+#include "clock_splice.h"
 #include "console.h"
 #include "encoders.h"
 #include "filter_graph.h"
@@ -172,7 +173,10 @@ bool Run::startsBefore(double at, double start) {
 
 void Run::seek() {
   origin_ = s_.startTime + r_.start;
-  if (r_.start <= 0) return;
+  // A seek finds times on one clock; where the parts of a joined source
+  // repeat or skip times, only reading from the first packet on places the
+  // start on the joined time line.
+  if (r_.start <= 0 || s_.clockJumps > 0) return;
   // Start decoding at a key picture safely before the start; what comes
   // before the start is decoded and dropped, sound too, so the cut is exact.
   AVFormatContext* fc = s_.format.get();
@@ -324,16 +328,17 @@ void Run::buildAudioGraph(const AVFrame* f) {
   else
     av_channel_layout_copy(&in, &f->ch_layout);
   av_channel_layout_describe(&in, layout, sizeof layout);
-  av_channel_layout_uninit(&in);
   const AVCodecContext* e = audio_.encoder.get();
+  const std::string mix = channelMixStep(in, e->ch_layout.nb_channels);
+  av_channel_layout_uninit(&in);
   av_channel_layout_describe(&e->ch_layout, outLayout, sizeof outLayout);
   const std::string args = formatText("time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s", f->sample_rate,
                                       f->sample_rate, av_get_sample_fmt_name(AVSampleFormat(f->format)), layout);
   // A new chain goes on where the last one ended, so the sound stays one
   // unbroken line of samples.
   const int64_t first = av_rescale(audio_.samplesOut, f->sample_rate, e->sample_rate);
-  const std::string chain =
-      audioFilterChain(r_.length, r_.volume, av_get_sample_fmt_name(e->sample_fmt), e->sample_rate, outLayout, first);
+  const std::string chain = audioFilterChain(r_.length, r_.volume, mix, av_get_sample_fmt_name(e->sample_fmt),
+                                             e->sample_rate, outLayout, first);
   audio_.graph.reset();
   audio_.graph.emplace(false, args, chain, 1);
   audio_.rate = f->sample_rate;
@@ -438,6 +443,7 @@ void Run::go() {
   tasks_ = std::make_unique<TaskThread>(8, 64);
   av::PacketPtr pkt = av::makePacket();
   AVFormatContext* fc = s_.format.get();
+  ClockSplice splice(fc, {video_.active ? video_.in->index : -1, audio_.active ? audio_.in->index : -1});
   while (!allFinished() && !tasks_->failed()) {
     const int r = av_read_frame(fc, pkt.get());
     if (r < 0) {
@@ -445,6 +451,7 @@ void Run::go() {
       break;
     }
     watchdogBeat();
+    splice.place(pkt.get());
     if (video_.active && video_.waitKey && pkt->stream_index == video_.in->index)
       video_.waitKey = !(pkt->flags & AV_PKT_FLAG_KEY);
     if (video_.active && pkt->stream_index == video_.in->index && !video_.finished && !video_.waitKey)

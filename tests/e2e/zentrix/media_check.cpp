@@ -6,8 +6,10 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -156,6 +158,50 @@ double worstSyncError(const std::vector<Picture>& pictures, const Sound& sound, 
     worst = std::max(worst, nearest);
   }
   return worst < 0 ? 1e9 : worst;
+}
+
+std::vector<ChannelLevel> channelLevels(const std::string& file, double from, double to) {
+  Decoding d = openFirst(file, AVMEDIA_TYPE_AUDIO);
+  std::vector<ChannelLevel> levels;
+  std::vector<double> squares;
+  std::vector<int64_t> counts;
+  eachFrame(d, [&](AVFrame* f) {
+    const int channels = f->ch_layout.nb_channels;
+    levels.resize(size_t(channels));
+    squares.resize(size_t(channels));
+    counts.resize(size_t(channels));
+    const double t0 = f->best_effort_timestamp * av_q2d(d.input->streams[d.stream]->time_base);
+    const auto format = AVSampleFormat(f->format);
+    const bool planar = av_sample_fmt_is_planar(format);
+    for (int ch = 0; ch < channels; ++ch)
+      for (int i = 0; i < f->nb_samples; ++i) {
+        const double t = t0 + double(i) / f->sample_rate;
+        if (t < from || t >= to) continue;
+        const int at = planar ? i : i * channels + ch;
+        const uint8_t* data = f->extended_data[planar ? ch : 0];
+        double v = 0;
+        switch (av_get_packed_sample_fmt(format)) {
+          case AV_SAMPLE_FMT_FLT:
+            v = reinterpret_cast<const float*>(data)[at];
+            break;
+          case AV_SAMPLE_FMT_S16:
+            v = reinterpret_cast<const int16_t*>(data)[at] / 32768.0;
+            break;
+          case AV_SAMPLE_FMT_S32:
+            v = reinterpret_cast<const int32_t*>(data)[at] / 2147483648.0;
+            break;
+          default:
+            return false;
+        }
+        levels[size_t(ch)].peak = std::max(levels[size_t(ch)].peak, std::fabs(v));
+        squares[size_t(ch)] += v * v;
+        ++counts[size_t(ch)];
+      }
+    return true;
+  });
+  for (size_t ch = 0; ch < levels.size(); ++ch)
+    if (counts[ch] > 0) levels[ch].rms = std::sqrt(squares[ch] / double(counts[ch]));
+  return levels;
 }
 
 Sound decodeSound(const std::string& file) {

@@ -48,6 +48,14 @@ struct Sound {
 // How far the sound's beeps lie from the pictures' flashes, at most, over
 // the flashes from `from` seconds on (each matched with its nearest beep);
 // a large number when there are none to compare.
+// Peak and RMS level of one channel, as parts of full scale.
+struct ChannelLevel {
+  double peak = 0, rms = 0;
+};
+// Each channel of the first audio stream, unmixed, over the samples whose
+// timestamps lie from `from` to `to` seconds.
+std::vector<ChannelLevel> channelLevels(const std::string& file, double from, double to);
+
 double worstSyncError(const std::vector<Picture>& pictures, const Sound& sound, double from = 0.5);
 Sound decodeSound(const std::string& file);
 

@@ -233,6 +233,36 @@ TEST(ZentrixConvert, VolumeChangesTheLevel) {
   EXPECT_NEAR(level[2] / level[1], 2.0, 0.1);
 }
 
+// Surround sound mixed down for a stereo player never goes over full scale,
+// even with every channel carrying the same loud tone (AAC and AC-3
+// alike), and comes out as loud as the source's front pair then; a mono
+// source is heard on both sides at its own level. Levels are taken away
+// from the first and last quarter second, where the codecs ripple.
+TEST(ZentrixConvert, SoundKeepsItsLevelWhenItsChannelsChange) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {"surround.mp4", {"--channels", "6", "--level", "0.8"}},
+      {"surround.mkv", {"--channels", "6", "--acodec", "ac3", "--level", "0.8"}},
+      {"mono.mp4", {"--channels", "1", "--level", "0.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string src = fixture(c.name, c.options);
+    const std::string out = workPath("levels-" + c.name + ".mp4");
+    expectSuccess(convert(src, out));
+    const std::vector<ChannelLevel> source = channelLevels(src, 0.25, 1.75), made = channelLevels(out, 0.25, 1.75);
+    ASSERT_FALSE(source.empty());
+    ASSERT_EQ(made.size(), 2u);
+    for (const ChannelLevel& side : made) {
+      EXPECT_LE(side.peak, 1.0);
+      EXPECT_NEAR(20 * std::log10(side.rms / source[0].rms), 0.0, 0.5);
+    }
+  }
+}
+
 TEST(ZentrixConvert, SoundOnlyAndPictureOnlySources) {
   const std::string sound = workPath("sound-only.mp4");
   expectSuccess(convert(fixture("sound.mp4", {"--no-video"}), sound));

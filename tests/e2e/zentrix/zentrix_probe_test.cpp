@@ -46,6 +46,8 @@ TEST(ZentrixProbe, DurationAndDisplaySize) {
       // Rotated by 90 degrees: shown upright, taller than wide.
       {"rotated.mp4", {"--rotate", "90", "--size", "240x320"}, "00:00:02.00", "  240x 320"},
       {"sound.mp4", {"--no-video"}, "00:00:02.00", ""},
+      // Odd sides are reported as they are, not rounded up to even ones.
+      {"odd.mp4", {"--size", "17x13", "--yuv444", "--acodec", "none"}, "00:00:02.00", "   17x  13"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 using namespace kiru::test;
@@ -142,9 +143,94 @@ TEST(ZentrixTiming, OutputIsAsLongAsTheContent) {
   }
 }
 
+// Transport streams joined end to end, as recorder segments and camera
+// clips are: the second part's clock starts anew below the first part's
+// end, or lies an hour ahead. Either way the second part follows the first
+// without a gap: the probe and the output last as long as both parts, every
+// picture of both is there in order, the sound stays in sync, and the
+// hour's jump costs no more memory than a plain clip of the same length.
+TEST(ZentrixTiming, JoinedTransportStreamsFollowOn) {
+  const std::string first = fixture("part1.ts", {"--duration", "5", "--start", "1.4", "--beep"});
+  const ProgramResult plain =
+      convertWhole(fixture("plain.ts", {"--duration", "10", "--start", "1.4", "--beep"}), workPath("plain-ts.mp4"));
+  expectSuccess(plain);
+  struct Case {
+    std::string name, start, duration;
+  };
+  const std::vector<Case> cases = {{"restart", "1.4", "5"}, {"hour", "3601.4", "5.5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string second = fixture(
+        "part2-" + c.name + ".ts", {"--duration", c.duration, "--start", c.start, "--first-counter", "125", "--beep"});
+    const std::string source = joined(c.name + ".ts", {first, second});
+    const double parts = probedDuration(first) + probedDuration(second);
+    EXPECT_NEAR(probedDuration(source), parts, Frame);
+    const std::string out = workPath("joined-" + c.name + ".mp4");
+    const ProgramResult r = convertWhole(source, out);
+    expectSuccess(r);
+    EXPECT_EQ(r.output.find("Note:"), std::string::npos) << r.output;
+    EXPECT_NEAR(seconds(mediaInfo(out, "Video;%Duration%")), parts, Frame + 0.001);
+    const std::vector<Picture> pics = decodePictures(out);
+    ASSERT_FALSE(pics.empty());
+    EXPECT_EQ(pics.front().counter(), 0);
+    EXPECT_EQ(pics.back().counter(), 124 + std::lround(std::stod(c.duration) / Frame));
+    // Every picture once and in order; at the join one may stay a frame longer.
+    int repeats = 0;
+    for (size_t i = 1; i < pics.size(); ++i) {
+      const int step = pics[i].counter() - pics[i - 1].counter();
+      EXPECT_TRUE(step == 0 || step == 1)
+          << "picture " << i << " shows " << pics[i].counter() << " after " << pics[i - 1].counter();
+      repeats += step == 0;
+    }
+    EXPECT_LE(repeats, 1);
+    EXPECT_LE(worstSyncError(pics, decodeSound(out)), SyncLimit);
+    EXPECT_LE(r.peakKib, 2 * plain.peakKib);
+  }
+}
+
+// A copy of a Windows Media file whose File Properties object states a
+// play duration `seconds` longer than its preroll and packets account for.
+std::string withLongerPlayDuration(const std::string& name, const std::string& wmv, double seconds) {
+  std::ifstream in(wmv, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The object's GUID 8CABDCA1-A947-11CF-8EE4-00C00C205365 as it is stored.
+  const std::string fileProperties("\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11\x8E\xE4\x00\xC0\x0C\x20\x53\x65", 16);
+  const size_t at = data.find(fileProperties);
+  if (at == std::string::npos) return {};
+  // GUID, object size, file id, file size, creation date, packets: then the
+  // play duration in 100 ns units.
+  const size_t play = at + 16 + 8 + 16 + 8 + 8 + 8;
+  auto get = [&](size_t pos) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | uint8_t(data[pos + size_t(i)]);
+    return v;
+  };
+  auto put = [&](size_t pos, uint64_t v) {
+    for (int i = 0; i < 8; ++i, v >>= 8) data[pos + size_t(i)] = char(v & 0xFF);
+  };
+  put(play, get(play) + uint64_t(std::llround(seconds * 1e7)));
+  const std::string path = workPath(name);
+  std::ofstream(path, std::ios::binary) << data;
+  return path;
+}
+
 // -ss 2 -t 3: the first picture is the one at second 2, the clip is 3 s
 // long and the sound is cut at the same place, on sources with and
 // without an index, with open GOPs and with timestamps not starting at 0.
+// A Windows Media file whose header states a play duration 2 s longer than
+// its packets hold (a preroll counted in once more than the reader takes
+// off): probe and conversion take the length from the packets.
+TEST(ZentrixTiming, WindowsMediaLengthComesFromThePackets) {
+  const std::string written = fixture("header.wmv", {"--vcodec", "wmv2", "--acodec", "none", "--duration", "4.4"});
+  const std::string source = withLongerPlayDuration("preroll-2s.wmv", written, 2.0);
+  ASSERT_FALSE(source.empty());
+  EXPECT_NEAR(probedDuration(source), 4.4, Frame);
+  const std::string out = workPath("preroll-2s.mp4");
+  const ProgramResult r = convertWhole(source, out);
+  expectSuccess(r);
+  EXPECT_NEAR(seconds(mediaInfo(out, "Video;%Duration%")), 4.4, Frame + 0.001);
+}
+
 TEST(ZentrixTiming, AccurateStart) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> sources = {
       {"closed-gop.mp4", {"--gop", "25"}},

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numeric>
+
 using namespace kiru::zentrix;
 
 namespace {
@@ -16,8 +19,8 @@ Source sourceOf(int w, int h, AVRational sar, int rotation = 0) {
   s.turnedHeight = h;
   s.turnedSar = sar;
   s.rotation = rotation;
-  s.displayWidth = evenSide(w * av_q2d(sar));
-  s.displayHeight = evenSide(h);
+  s.displayWidth = int(std::lround(w * av_q2d(sar)));
+  s.displayHeight = h;
   return s;
 }
 
@@ -83,4 +86,42 @@ TEST(PicturePlan, StepsInOrder) {
   EXPECT_LT(at("scale="), at("pad="));
   EXPECT_NE(at("fps=fps=30000/1001:start_time=0"), std::string::npos);
   EXPECT_NE(at("setsar=1"), std::string::npos);
+}
+
+// Sound mixed for one or two speakers: nothing can exceed full scale, the
+// centre (dialogue) and the surrounds stay 3 dB under the front pair, the
+// effects channel is left out, and a mono source keeps its level.
+TEST(ChannelMix, MixesDownWithoutGoingOverFullScale) {
+  struct Case {
+    const char* name;
+    AVChannelLayout layout;
+    int outputs;
+  };
+  const Case cases[] = {{"5.1", AV_CHANNEL_LAYOUT_5POINT1, 2},         {"5.1(back)", AV_CHANNEL_LAYOUT_5POINT1_BACK, 2},
+                        {"7.1", AV_CHANNEL_LAYOUT_7POINT1, 2},         {"quad", AV_CHANNEL_LAYOUT_QUAD, 2},
+                        {"5.1 to mono", AV_CHANNEL_LAYOUT_5POINT1, 1}, {"stereo to mono", AV_CHANNEL_LAYOUT_STEREO, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto mix = channelMix(c.layout, c.outputs);
+    ASSERT_EQ(mix.size(), size_t(c.outputs));
+    const auto gain = [&](size_t out, AVChannel ch) {
+      const int i = av_channel_layout_index_from_channel(&c.layout, ch);
+      return i < 0 ? -1.0 : mix[out][size_t(i)];
+    };
+    for (size_t out = 0; out < mix.size(); ++out) {
+      // In phase and at full scale on every channel, an output reaches full scale and no more.
+      EXPECT_NEAR(std::accumulate(mix[out].begin(), mix[out].end(), 0.0), 1.0, 1e-9);
+      const double front = gain(out, c.outputs == 1 || out == 0 ? AV_CHAN_FRONT_LEFT : AV_CHAN_FRONT_RIGHT);
+      if (const double centre = gain(out, AV_CHAN_FRONT_CENTER); centre >= 0)
+        EXPECT_NEAR(centre, front * M_SQRT1_2 * (c.outputs == 1 ? 2 : 1), 1e-9);
+      if (const double surround = gain(out, out == 0 ? AV_CHAN_SIDE_LEFT : AV_CHAN_SIDE_RIGHT); surround >= 0)
+        EXPECT_NEAR(surround, front * M_SQRT1_2, 1e-9);
+      if (const double effects = gain(out, AV_CHAN_LOW_FREQUENCY); effects >= 0) EXPECT_EQ(effects, 0.0);
+    }
+  }
+  const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO, stereo = AV_CHANNEL_LAYOUT_STEREO;
+  EXPECT_EQ(channelMix(mono, 2), (std::vector<std::vector<double>>{{1.0}, {1.0}}));
+  EXPECT_TRUE(channelMix(stereo, 2).empty());
+  EXPECT_TRUE(channelMixStep(stereo, 2).empty());
+  EXPECT_EQ(channelMixStep(mono, 2), "pan=stereo|c0=1.000000*c0|c1=1.000000*c0");
 }
