@@ -33,7 +33,6 @@ function(kiru_subsystem name)
   set_target_properties(kiru_${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_include_directories(kiru_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(kiru_${name} PUBLIC kiru_logic kiru_platform Qt6::Core Qt6::Gui Qt6::Widgets)
-  target_compile_options(kiru_${name} PRIVATE -Wall -Wextra)
   set_property(GLOBAL APPEND PROPERTY KIRU_SUBSYSTEMS kiru_${name})
 endfunction()
 

@@ -4,7 +4,6 @@
 // still fails (a pattern on gtest's own "[  SKIPPED ]" lines would also
 // match beside a failure and hide it).
 #include <gtest/gtest.h>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {

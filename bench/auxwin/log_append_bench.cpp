@@ -2,7 +2,6 @@
 // the chunk, not the log. The rewrite variant (read the whole text, append,
 // write it back) is the baseline it is compared with.
 #include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QPlainTextEdit>
 

@@ -3,15 +3,13 @@
 //  - the gap from a job's end (its "Status" turns final) to the next start,
 //  - the gap from the encoder's exit to the next start,
 //  - the main window process's CPU share while a job converts.
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -2,15 +2,13 @@
 // Prints the per-file median (and the bare probe run it contains, for the
 // share that is ours) and the memory of the process once the main window
 // holds 1,000 rows. Figures, not pass/fail: the machine is shared.
+#include <sys/resource.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>

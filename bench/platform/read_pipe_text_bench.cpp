@@ -1,8 +1,7 @@
 // ReadPipeText runs ten times a second during a conversion: what one call
 // costs with nothing new, and with a timer tick's worth of tool output.
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "app/process_helpers.h"
 #include "platform/linux_processes.h"

@@ -11,13 +11,7 @@
 // - an exact start an hour into a one-hour MPEG transport stream (no index)
 //   against the same job from the start.
 // Usage: zentrix_bench [runs (default 5)] [probes (default 15)] [tool folder (default: the build's)]
-#include "e2e/zentrix/media_check.h"
-#include "e2e/zentrix/tool_process.h"
-#include "tools/av_ptr.h"
-#include "tools/tool_contract.h"
-
 #include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +19,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "e2e/zentrix/media_check.h"
+#include "e2e/zentrix/tool_process.h"
+#include "tools/av_ptr.h"
+#include "tools/tool_contract.h"
 
 using kiru::test::ProgramResult;
 using kiru::test::runProgram;

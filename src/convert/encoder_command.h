@@ -1,10 +1,10 @@
 // The encoder's conversion command line of one job.
 #pragma once
 
+#include <QString>
+
 #include "convert/output_name.h"
 #include "jobs/start_record.h"
-
-#include <QString>
 
 namespace kiru::convert {
 

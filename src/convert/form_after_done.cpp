@@ -1,10 +1,10 @@
 // What happens when the batch is done: the choice of `afterDoneBox`.
+#include <iterator>
+
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "platform/platform.h"
 #include "skin/picture_button.h"
-
-#include <iterator>
 
 namespace kiru {
 

@@ -1,5 +1,13 @@
 // Adding sources: the Add button, dropped files and the probe of each file
 // by the encoder tool, which decides whether a file becomes a job.
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+#include <QUrl>
+
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "convert/frame_fit.h"
@@ -11,14 +19,6 @@
 #include "output/output_paths.h"
 #include "platform/platform.h"
 #include "profiles/profile_jobs.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLocale>
-#include <QTimer>
-#include <QUrl>
 
 namespace kiru {
 

@@ -1,12 +1,11 @@
 #include "jobs/probe_output.h"
 
+#include <QRegularExpression>
+#include <optional>
+
 #include "app/tool_command.h"
 #include "platform/command_line.h"
 #include "tools/tool_contract.h"
-
-#include <QRegularExpression>
-
-#include <optional>
 
 namespace kiru::jobs {
 namespace {

@@ -5,10 +5,10 @@
 // to finish.
 #pragma once
 
-#include "platform/processes.h"
-
 #include <QString>
 #include <chrono>
+
+#include "platform/processes.h"
 
 namespace kiru::jobs {
 

@@ -1,7 +1,6 @@
 #include "output/destination_history.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace kiru::output {

@@ -1,5 +1,8 @@
 // The destination field `pathdir` with its history, Browse and Open, and the
 // rule that keeps it naming an existing folder.
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "jobs/job_list.h"
@@ -7,9 +10,6 @@
 #include "output/output_paths.h"
 #include "platform/platform.h"
 #include "profiles/profile_library.h"
-
-#include <QComboBox>
-#include <QLineEdit>
 
 namespace kiru {
 

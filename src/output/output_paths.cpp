@@ -1,9 +1,9 @@
 #include "output/output_paths.h"
 
+#include <QThread>
+
 #include "app/characters.h"
 #include "platform/file_system.h"
-
-#include <QThread>
 
 namespace kiru::output {
 namespace {

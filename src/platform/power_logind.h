@@ -2,12 +2,12 @@
 // systemd-logind's manager on the system D-Bus.
 #pragma once
 
-#include "platform/power.h"
-
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QString>
+
+#include "platform/power.h"
 
 namespace kiru::platform {
 

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "platform/x11_rendezvous.h"
 
+#include <memory>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-
-#include <memory>
 
 namespace kiru::platform::x11 {
 

@@ -1,5 +1,9 @@
 // The profile selector and the two quality selectors of the main window:
 // choosing one rewrites the selected jobs from the profile library.
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <functional>
+
 #include "app/main_window.h"
 #include "jobs/job_list.h"
 #include "output/output_paths.h"
@@ -7,11 +11,6 @@
 #include "profiles/private_profile.h"
 #include "profiles/profile_jobs.h"
 #include "profiles/saveas_form.h"
-
-#include <QComboBox>
-#include <QSignalBlocker>
-
-#include <functional>
 
 namespace kiru {
 

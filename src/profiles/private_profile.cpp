@@ -1,12 +1,11 @@
 #include "profiles/private_profile.h"
 
-#include "profiles/eight_bit_text.h"
-
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
-
 #include <optional>
+
+#include "profiles/eight_bit_text.h"
 
 namespace kiru::profiles {
 namespace {

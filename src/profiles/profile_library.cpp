@@ -1,9 +1,9 @@
 #include "profiles/profile_library.h"
 
-#include "profiles/private_profile.h"
-
 #include <limits>
 #include <optional>
+
+#include "profiles/private_profile.h"
 
 namespace kiru::profiles {
 

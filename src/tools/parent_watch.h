@@ -4,7 +4,6 @@
 
 #include <sys/prctl.h>
 #include <unistd.h>
-
 #include <csignal>
 
 namespace kiru::tools {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <limits.h>
-
 #include <array>
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 #include "desktop/own_children.h"
 
 #include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

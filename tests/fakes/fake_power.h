@@ -3,11 +3,11 @@
 // system's sleep signal.
 #pragma once
 
-#include "platform/power.h"
-
 #include <QString>
 #include <QStringList>
 #include <set>
+
+#include "platform/power.h"
 
 namespace kiru::fakes {
 

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>

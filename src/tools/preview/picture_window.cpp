@@ -1,7 +1,6 @@
 #include "tools/preview/picture_window.h"
 
 #include <SDL_test_font.h>
-
 #include <algorithm>
 #include <vector>
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>

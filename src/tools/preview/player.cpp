@@ -1,14 +1,14 @@
 #include "tools/preview/player.h"
 
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "tools/tool_contract.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace kiru::preview {
 namespace {

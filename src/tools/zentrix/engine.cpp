@@ -1,12 +1,11 @@
 #include "engine.h"
 
-#include "console.h"
-
 #include <dlfcn.h>
 #include <unistd.h>
-
 #include <climits>
 #include <string>
+
+#include "console.h"
 
 namespace kiru::zentrix {
 

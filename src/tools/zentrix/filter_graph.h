@@ -1,9 +1,9 @@
 // A filter chain between one buffer source and one buffer sink.
 #pragma once
 
-#include "tools/av_ptr.h"
-
 #include <string>
+
+#include "tools/av_ptr.h"
 
 namespace kiru::zentrix {
 

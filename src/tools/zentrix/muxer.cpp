@@ -1,12 +1,12 @@
 #include "muxer.h"
 
-#include "console.h"
-#include "watchdog.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "console.h"
+#include "watchdog.h"
 
 namespace kiru::zentrix {
 

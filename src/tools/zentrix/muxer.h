@@ -2,12 +2,12 @@
 // progress lines.
 #pragma once
 
-#include "output_file.h"
-#include "tools/av_ptr.h"
-
 #include <chrono>
 #include <mutex>
 #include <string>
+
+#include "output_file.h"
+#include "tools/av_ptr.h"
 
 namespace kiru::zentrix {
 

@@ -11,7 +11,6 @@ extern "C" {
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <csignal>

@@ -9,7 +9,6 @@ extern "C" {
 }
 
 #include <sys/stat.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cmath>

@@ -1,9 +1,9 @@
 // An opened source file: its streams, length and picture geometry.
 #pragma once
 
-#include "tools/av_ptr.h"
-
 #include <string>
+
+#include "tools/av_ptr.h"
 
 namespace kiru::zentrix {
 

@@ -1,13 +1,12 @@
 #include "watchdog.h"
 
-#include "console.h"
-#include "output_file.h"
-
 #include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "console.h"
+#include "output_file.h"
 
 namespace kiru::zentrix {
 

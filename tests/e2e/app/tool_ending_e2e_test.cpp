@@ -5,7 +5,6 @@
 // the middle of a job, the hidden partial file it leaves is removed unless
 // another process holds it.
 #include <signal.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

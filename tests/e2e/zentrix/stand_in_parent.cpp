@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
-
 #include <cstdio>
 
 extern char** environ;

@@ -1,13 +1,12 @@
 // Conversions checked from outside: what mediainfo and gst-discoverer see,
 // and what the decoded pictures and sound hold.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <regex>
+
 #include "media/shared_media.h"
 #include "media_check.h"
 #include "zentrix_fixture.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <regex>
 
 using namespace kiru::test;
 

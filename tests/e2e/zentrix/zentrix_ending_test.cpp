@@ -1,17 +1,16 @@
 // How a run ends when the world around it does not play along: killed
 // outright, orphaned by the program that started it, or writing to a disk so
 // slow that finishing the file takes longer than the stall limit.
-#include "media_check.h"
-#include "zentrix_fixture.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include "media_check.h"
+#include "zentrix_fixture.h"
 
 using namespace kiru::test;
 namespace fs = std::filesystem;

@@ -1,15 +1,14 @@
 // Failing runs say what went wrong with a contract word, exit non-zero,
 // leave no partial output and never touch what they must not.
-#include "media_check.h"
-#include "zentrix_fixture.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include "media_check.h"
+#include "zentrix_fixture.h"
 
 using namespace kiru::test;
 namespace fs = std::filesystem;

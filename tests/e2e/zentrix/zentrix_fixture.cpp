@@ -1,14 +1,13 @@
 #include "zentrix_fixture.h"
 
-#include "tools/tool_contract.h"
-
 #include <sys/mount.h>
 #include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+
+#include "tools/tool_contract.h"
 
 namespace kiru::test {
 

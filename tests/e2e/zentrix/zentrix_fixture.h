@@ -2,10 +2,10 @@
 // fixtures made by mediagen on first use, and runs of the real tool.
 #pragma once
 
-#include "tool_process.h"
-
 #include <string>
 #include <vector>
+
+#include "tool_process.h"
 
 namespace kiru::test {
 

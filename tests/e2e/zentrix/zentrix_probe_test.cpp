@@ -1,13 +1,12 @@
 // The probe run: duration and display size as the main window reads them,
 // the scratch file, and the rejection of everything that is not media.
-#include "media/shared_media.h"
-#include "zentrix_fixture.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include "media/shared_media.h"
+#include "zentrix_fixture.h"
 
 using namespace kiru::test;
 namespace fs = std::filesystem;

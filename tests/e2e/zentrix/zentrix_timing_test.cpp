@@ -3,15 +3,14 @@
 // without an index; and cuts that land on the exact frame. Every source
 // carries sync marks (mediagen --beep): a flash on the first picture of each
 // second and a beep that starts with it.
-#include "media_check.h"
-#include "zentrix_fixture.h"
-
 #include <gtest/gtest.h>
-
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <regex>
+
+#include "media_check.h"
+#include "zentrix_fixture.h"
 
 using namespace kiru::test;
 

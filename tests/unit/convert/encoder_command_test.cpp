@@ -1,11 +1,9 @@
 #include "convert/encoder_command.h"
 
 #include <gtest/gtest.h>
-
 #include <QSet>
 
 #include "platform/command_line.h"
-
 #include "qstring_printer.h"
 
 namespace kiru::convert {

@@ -1,11 +1,10 @@
 #include "convert/output_name.h"
-#include "output/output_paths.h"
 
 #include <gtest/gtest.h>
-
-#include "qstring_printer.h"
-
 #include <QSet>
+
+#include "output/output_paths.h"
+#include "qstring_printer.h"
 
 namespace kiru::convert {
 namespace {

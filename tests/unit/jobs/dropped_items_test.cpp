@@ -1,7 +1,6 @@
 #include "jobs/dropped_items.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using kiru::jobs::MountedPathsOf;

@@ -1,8 +1,8 @@
 #include "jobs/probe_output.h"
 
-#include "platform/command_line.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/command_line.h"
 
 using namespace kiru::jobs;
 

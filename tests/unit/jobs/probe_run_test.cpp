@@ -1,9 +1,9 @@
 #include "jobs/probe_run.h"
 
+#include <gtest/gtest.h>
+
 #include "fakes/fake_processes.h"
 #include "platform/linux_processes.h"
-
-#include <gtest/gtest.h>
 
 using kiru::fakes::FakeProcesses;
 using kiru::jobs::RunProbe;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "jobs/start_record.h"
+
+#include <gtest/gtest.h>
 
 using kiru::jobs::ShortText;
 using kiru::jobs::TStartRecord;

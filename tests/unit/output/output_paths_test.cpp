@@ -1,13 +1,12 @@
 #include "output/output_paths.h"
 
-#include "app/characters.h"
-#include "platform/linux_file_system.h"
-
 #include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "app/characters.h"
+#include "platform/linux_file_system.h"
 
 using namespace kiru::output;
 

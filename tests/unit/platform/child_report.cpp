@@ -3,7 +3,6 @@
 // "stdin:<n>" with the number of bytes it could read from standard input.
 #include <dirent.h>
 #include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,3 @@
-#include "platform/qt_dialogs.h"
-
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileDialog>
@@ -9,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+
+#include "platform/qt_dialogs.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 //   tidy          on SIGTERM ends with exit code 3, as a tool that cleans up
 #include <signal.h>
 #include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 

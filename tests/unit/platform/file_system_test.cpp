@@ -1,14 +1,13 @@
-#include "platform/linux_file_system.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "platform/linux_file_system.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "platform/linux_shell.h"
-
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/linux_processes.h"
+#include "platform/linux_shell.h"
 
 namespace {
 

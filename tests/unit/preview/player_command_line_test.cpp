@@ -2,7 +2,6 @@
 // accepted, anything else ends the program with exit code 2 before it opens
 // a window (so these run without a display).
 #include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QStringList>
 

@@ -1,11 +1,10 @@
 // The shipped profile library: every built-in profile is present with values
 // a dEdo player plays and that the settings dialog's lists can show.
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+
 #include "profiles/private_profile.h"
 #include "profiles/profile_library.h"
-
-#include <gtest/gtest.h>
-
-#include <QRegularExpression>
 
 using namespace kiru::profiles;
 

@@ -1,7 +1,6 @@
 #include "profiles/private_profile.h"
 
 #include <gtest/gtest.h>
-
 #include <QFile>
 #include <QTemporaryDir>
 

@@ -1,10 +1,9 @@
 #include "profiles/profile_library.h"
 
-#include "profiles/private_profile.h"
-
 #include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+
+#include "profiles/private_profile.h"
 
 using namespace kiru::profiles;
 

@@ -1,7 +1,6 @@
 #include "profiles/selector_record.h"
 
 #include <gtest/gtest.h>
-
 #include <QFile>
 #include <QTemporaryDir>
 

@@ -2,7 +2,6 @@
 // parsers: every option written must be one the tool accepts, with the value
 // landing where the job meant it.
 #include <gtest/gtest.h>
-
 #include <functional>
 #include <set>
 

@@ -1,13 +1,13 @@
 // Picture geometry: crop margins in displayed pixels, even sides, pads that
 // grow the frame, and the order of the steps in the chain.
 #include "tools/zentrix/picture_plan.h"
-#include "tools/zentrix/console.h"
-#include "tools/zentrix/source.h"
 
 #include <gtest/gtest.h>
-
 #include <cmath>
 #include <numeric>
+
+#include "tools/zentrix/console.h"
+#include "tools/zentrix/source.h"
 
 using namespace kiru::zentrix;
 

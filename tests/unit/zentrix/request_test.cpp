@@ -3,7 +3,6 @@
 #include "tools/zentrix/request.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 using namespace kiru::zentrix;

@@ -4,7 +4,6 @@
 #include "tools/zentrix/task_thread.h"
 
 #include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <future>

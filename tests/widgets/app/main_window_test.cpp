@@ -1,5 +1,7 @@
 // The main window as built: frame, every control at its place with its
 // caption and hint, and the state of each at start-up.
+#include "app/main_window.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +10,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/main_window.h"
 #include "auxwin/log_window.h"
 #include "fakes/fake_platform.h"
 #include "jobs/job_list.h"

@@ -11,9 +11,9 @@
 #include "app/app_identity.h"
 #include "edits/crop_dialog.h"
 #include "edits/effect_dialog.h"
+#include "fakes/form_fixture.h"
 #include "skin/picture_button.h"
 #include "skin/spin_edit.h"
-#include "fakes/form_fixture.h"
 
 using namespace kiru;
 

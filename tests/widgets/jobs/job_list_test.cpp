@@ -1,11 +1,12 @@
 // The job list's columns, its visibility and the rules by which handlers
 // find the current and the selected jobs.
+#include "jobs/job_list.h"
+
 #include <QHeaderView>
 #include <QtTest>
 
 #include "app/main_window.h"
 #include "fakes/fake_platform.h"
-#include "jobs/job_list.h"
 
 using namespace kiru;
 using jobs::JobListView;

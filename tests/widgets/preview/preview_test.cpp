@@ -8,8 +8,8 @@
 
 #include "auxwin/log_window.h"
 #include "fakes/fake_platform.h"
-#include "jobs/job_list.h"
 #include "fakes/form_fixture.h"
+#include "jobs/job_list.h"
 
 using namespace kiru;
 

@@ -1,9 +1,8 @@
 // Two real starts of the program on a real X server.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>

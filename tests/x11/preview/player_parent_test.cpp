@@ -1,18 +1,17 @@
 // The player closes when the program that started it ends without a word
 // (killed, crashed, ended by the desktop), instead of staying on screen.
-#include "e2e/zentrix/tool_process.h"
-#include "e2e/zentrix/zentrix_fixture.h"
-#include "tools/tool_contract.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "e2e/zentrix/tool_process.h"
+#include "e2e/zentrix/zentrix_fixture.h"
+#include "tools/tool_contract.h"
 
 using namespace kiru::test;
 
