@@ -33,6 +33,11 @@ set(KIRU_LOGIC_SOURCES
   profiles/selector_record.cpp)
 list(TRANSFORM KIRU_LOGIC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 
+# Headers the build writes from the CMake list (the version), included as
+# "app/version.h" like the sources beside them.
+set(KIRU_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/app/version.h.in ${KIRU_GENERATED_DIR}/app/version.h @ONLY)
+
 # Headers of Qt Widgets, Qt GUI, Qt D-Bus and X11 that stop the build with a
 # message: first on the include path of logic files, so a widget or X11
 # include in one fails even though Qt's own folders are on the path too.
@@ -43,6 +48,6 @@ cmake_path(NORMAL_PATH KIRU_LOGIC_GUARD)
 function(kiru_logic_library name)
   add_library(${name} STATIC ${KIRU_LOGIC_SOURCES})
   target_include_directories(${name} BEFORE PRIVATE ${KIRU_LOGIC_GUARD})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${KIRU_GENERATED_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core)
 endfunction()

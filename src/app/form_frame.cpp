@@ -23,7 +23,7 @@ namespace {
 
 const QString CloseWhileConvertingText = QStringLiteral(
     "The current conversion will fail if you exit KIRU dEdo Video Converter now.\r\n\r\nDo you want to continue?");
-const QString RunningText = QStringLiteral("KIRU dEdo Video Converter  2.58.12 is running!");
+const QString RunningText = ProductLine + QStringLiteral(" is running!");
 const QString NoSleepText = QStringLiteral("NO Hiberate or Standby!");
 const QString NoShutdownText = QStringLiteral("NO Turning off!");
 const QString SystemMessageCaption = QStringLiteral("System Message");

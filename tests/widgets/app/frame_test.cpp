@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "app/version.h"
 #include "fakes/form_fixture.h"
 #include "fakes/sample_job.h"
 #include "jobs/job_list.h"
@@ -229,9 +230,8 @@ class FrameTest : public QObject {
     QStringList during;
     When("0%", [&] { during = power.lockEvents; });
     Form().startButtonClick();
-    const QString block =
-        "take block KIRU dEdo Video Converter: KIRU dEdo Video Converter  2.58.12 is running! NO Hiberate or "
-        "Standby! NO Turning off!";
+    const QString block = "take block KIRU dEdo Video Converter: KIRU dEdo Video Converter  " + kiru::Version +
+                          " is running! NO Hiberate or Standby! NO Turning off!";
     QCOMPARE(during.mid(1), QStringList({block, "release delay"}));
     QCOMPARE(power.lockEvents.mid(1), QStringList({block, "release delay", "release block", delay,  //
                                                    block, "release delay", "release block", delay}));
@@ -267,8 +267,8 @@ class FrameTest : public QObject {
     QVERIFY(!allowedSession);
     QVERIFY(asked);
     QCOMPARE(Fake().dialogs.texts(),
-             QStringList({"KIRU dEdo Video Converter  2.58.12 is running!\r\n\r\nNO Hiberate or Standby!",
-                          "KIRU dEdo Video Converter  2.58.12 is running!\r\n\r\nNO Turning off!"}));
+             QStringList({"KIRU dEdo Video Converter  " + kiru::Version + " is running!\r\n\r\nNO Hiberate or Standby!",
+                          "KIRU dEdo Video Converter  " + kiru::Version + " is running!\r\n\r\nNO Turning off!"}));
     for (const auto& call : Fake().dialogs.calls) {
       QCOMPARE(call.caption, QStringLiteral("System Message"));
       QCOMPARE(call.icon, kiru::platform::DialogIcon::Warning);

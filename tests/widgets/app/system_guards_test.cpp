@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "app/version.h"
 #include "fakes/fake_platform.h"
 #include "fakes/sample_job.h"
 #include "fakes/stand_in_logind.h"
@@ -21,9 +22,8 @@ using kiru::fakes::FakeProcesses;
 namespace {
 
 const QString Delay = QStringLiteral("delay sleep KIRU dEdo Video Converter: Stopping the preview before sleep");
-const QString Block = QStringLiteral(
-    "block sleep:shutdown KIRU dEdo Video Converter: KIRU dEdo Video Converter  2.58.12 is running! NO Hiberate or "
-    "Standby! NO Turning off!");
+const QString Block = "block sleep:shutdown KIRU dEdo Video Converter: KIRU dEdo Video Converter  " + kiru::Version +
+                      " is running! NO Hiberate or Standby! NO Turning off!";
 
 // The fakes, with the power service on the given bus.
 struct GuardedForm {
