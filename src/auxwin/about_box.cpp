@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "app/app_identity.h"
 #include "auxwin/product_links.h"
 #include "platform/shell.h"
 #include "skin/skin_art.h"
@@ -49,8 +50,7 @@ TaboutFrm::TaboutFrm(platform::Shell& shell, QWidget* parent)
   bannerImage->setPixmap(skin::AboutBanner(bannerImage->size()));
 
   const QColor ink(0x0b, 0x22, 0x33);
-  productLabel = MakeLabel(this, "productLabel", QStringLiteral("KIRU dEdo Video Converter  2.58.12"),
-                           QRect(30, 150, 384, 20), skin::LabelFont(15, true), ink);
+  productLabel = MakeLabel(this, "productLabel", ProductLine, QRect(30, 150, 384, 20), skin::LabelFont(15, true), ink);
   MakeLabel(this, "descriptionLabel",
             QStringLiteral("Converts your videos for dEdo portable players: pick a device profile,\n"
                            "trim, crop and set the volume per file, and convert them all in one go."),
@@ -60,8 +60,10 @@ TaboutFrm::TaboutFrm(platform::Shell& shell, QWidget* parent)
             ink);
   supportLabel = MakeLabel(this, "supportLabel", SupportAddress, QRect(112, 231, 310, 18), LinkFont(), Qt::blue);
   HomepageLabel = MakeLabel(this, "HomepageLabel", HomepageAddress, QRect(112, 261, 310, 18), LinkFont(), Qt::blue);
-  MakeLabel(this, "copyrightLabel", QStringLiteral("Copyright \u00a9 KIRU. All rights reserved."),
-            QRect(30, 312, 384, 16), skin::LabelFont(10), QColor(0x6d, 0x85, 0x94));
+  MakeLabel(this, "copyrightLabel",
+            QStringLiteral("Copyright \u00a9 2026 KIRU. Free software under the GNU GPL, version 3 or later:\n"
+                           "see the home page for the source code. No warranty."),
+            QRect(30, 298, 400, 30), skin::LabelFont(10), QColor(0x6d, 0x85, 0x94));
   for (QLabel* link : {supportLabel, HomepageLabel}) {
     link->setCursor(Qt::PointingHandCursor);
     link->installEventFilter(this);

@@ -101,6 +101,18 @@ TEST_F(InstallTree, DesktopEntryAndMetainfoValidate) {
   EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output;
 }
 
+// The package says what it may be shipped under, in Debian's and AppStream's words.
+TEST_F(InstallTree, CopyrightAndMetainfoNameTheGpl) {
+  QFile copyright(at("share/doc/" KIRU_PACKAGE_NAME "/copyright"));
+  ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(copyright.readAll());
+  EXPECT_TRUE(text.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+  EXPECT_TRUE(text.contains("\nFiles: *\nCopyright: 2026 KIRU\nLicense: GPL-3+\n")) << text.toStdString();
+  QFile metainfo(at("share/metainfo/" + AppId + ".metainfo.xml"));
+  ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(metainfo.readAll().contains("<project_license>GPL-3.0-or-later</project_license>"));
+}
+
 // The installed encoder loads its engine from its own folder, not the build tree.
 TEST_F(InstallTree, InstalledEncoderProbesAndConverts) {
   const std::string tool = at(Program + "/zentrix").toStdString();
