@@ -265,6 +265,11 @@ class TForm1 : public QWidget {
   void RetargetSelectedJobs();
   // The absolute folder the field's text names (relative texts under UserDir).
   QString DestinationFolder() const;
+  // The output path a source named `sourceName` gets in the destination
+  // folder with ext, taken names avoided by the list's mark.
+  QString FreeSourceDerivedPath(const QString& sourceName, const QString& ext);
+  // Waits as long as the output-name rule's tries take in the window.
+  static void PauseForNameTries(int tries);
   // Whether outputs fit in the folder a destination text names without
   // their paths being cut (see output::LeavesRoomForName).
   bool DestinationHasRoom(const QString& text) const;

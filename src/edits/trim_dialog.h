@@ -43,8 +43,8 @@ class TtrimFrm : public skin::SkinForm {
   // OK's result: the start field and the selected length.
   void store(jobs::TStartRecord& job) const;
 
-  // Filled by the main window before the dialog is shown, in this order;
-  // the dialog never writes them.
+  // Written only by load(), before the dialog is shown; what the user
+  // changes goes to the fields and back to the job through store().
   QString DurationText;  // "hh:mm:ss", the source's whole seconds
   QString LengthText;
   QString StartText;

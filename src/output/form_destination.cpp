@@ -2,6 +2,7 @@
 // rule that keeps it naming an existing folder.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QThread>
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
@@ -66,6 +67,20 @@ void TForm1::EnsureDestination() {
 bool TForm1::DestinationHasRoom(const QString& text) const {
   return output::LeavesRoomForName(output::ResolveDestination(text, folders().homeDir, folders().userDir),
                                    profiles::OutputExtOf(profileBox->currentText()));
+}
+
+QString TForm1::FreeSourceDerivedPath(const QString& sourceName, const QString& ext) {
+  const output::FreeName free =
+      output::SourceDerivedOutputPath(platform().fileSystem, DestinationFolder(), sourceName, ext);
+  PauseForNameTries(free.tries);
+  return free.path;
+}
+
+// Each name tried after the first costs the window 10 ms, as it always has:
+// a folder that another program is filling with numbered files then gets a
+// moment to show its newest name before the window settles on one.
+void TForm1::PauseForNameTries(int tries) {
+  if (tries > 0) QThread::msleep(10 * static_cast<unsigned long>(tries));
 }
 
 void TForm1::RetargetSelectedJobs() {
