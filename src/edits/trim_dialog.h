@@ -59,15 +59,15 @@ class TtrimFrm : public skin::SkinForm {
   QLabel* endLabel;
   edits::TimeMaskEdit* edit2;
   QLabel* lengthLabel;
-  QLineEdit* Edit3;
+  QLineEdit* Edit3;  // the selected length, "hh:mm:ss" (read-only)
   skin::PictureButton* resetBtn;
   skin::ImagePanel* playpanel;
   skin::PictureButton* playBtn;
   skin::PictureButton* pauseBtn;
   skin::PictureButton* startBtn;
   skin::PictureButton* endBtn;
-  QLabel* StaticText1;
-  skin::TrackBar* TrackBar1;
+  QLabel* StaticText1;           // the player's position, "hh:mm:ss"
+  skin::TrackBar* TrackBar1;     // the player's position slider
   skin::PictureButton* BitBtn3;  // OK
   skin::PictureButton* BitBtn5;  // Cancel
 
