@@ -14,7 +14,7 @@
 #include "desktop/own_children.h"
 #include "desktop/panel_picture.h"
 #include "desktop/window_manager.h"
-#include "e2e/zentrix/media_check.h"
+#include "e2e/tools/zentrix/media_check.h"
 #include "edits/time_mask_edit.h"
 #include "edits/trim_dialog.h"
 #include "fakes/fake_platform.h"
