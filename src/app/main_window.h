@@ -282,7 +282,7 @@ class TForm1 : public QWidget {
   void browseBtnClick();
   void OpenBtnClick();
   // The folders the field offers for completion.
-  const output::DestinationHistory& destinationHistory() const { return DestinationHistory; }
+  const output::DestinationHistory& destinationHistory() const { return destinationHistory_; }
 
  private:
   void setUpDestination();
