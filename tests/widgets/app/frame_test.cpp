@@ -62,7 +62,7 @@ class FrameTest : public QObject {
   // Runs `act` once, as soon as a row first shows `status`, inside the batch.
   void When(const QString& status, std::function<void()> act) {
     auto done = std::make_shared<bool>(false);
-    connect(Form().listview, &QTreeWidget::itemChanged, this, [=](QTreeWidgetItem* item, int) {
+    connect(Form().listview, &QTreeWidget::itemChanged, this, [this, done, status, act](QTreeWidgetItem* item, int) {
       if (*done || item->text(kiru::jobs::ColStatus) != status) return;
       *done = true;
       QTimer::singleShot(0, fx_->form.get(), act);
