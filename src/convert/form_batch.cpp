@@ -57,10 +57,14 @@ void TForm1::startButtonClick() {
 
   // Rows added while the batch runs lie beyond this count.
   const int rows = listview->count();
+  int toConvert = 0;
+  for (int i = 0; i < rows; ++i) toConvert += listview->row(i)->status() != jobs::StatusDone;
+  BeginBatchTally(toConvert);
   for (int i = 0; i < rows && batchState_ != BatchState::Closing; ++i) {
     jobs::JobRow* row = listview->row(i);
     if (row && row->status() != jobs::StatusDone) {
       RunJob(i, row);
+      CountEndedJob(i);
     }
   }
   const bool closing = batchState_ == BatchState::Closing;
@@ -75,6 +79,7 @@ void TForm1::startButtonClick() {
   }
   progressEdit->show();
   ProgressBar1->setTextVisible(false);
+  TellBatchEnded();
   RunAfterDoneAction(afterDoneBox->currentIndex());
 }
 
@@ -187,6 +192,7 @@ void TForm1::Timer1Timer() {
     if (row) {
       row->setStatus(convert::PercentText(*reading.seconds, JobSeconds));
     }
+    ShowBatchProgress(double(*reading.seconds) / std::max(JobSeconds, 1));
   }
   if (reading.end == convert::JobEnd::Success) {
     if (row) {
