@@ -45,6 +45,8 @@ int main(int argc, char* argv[]) {
     form.AddGivenFiles(handed);
   });
   form.show();
+  form.RestoreLastSession();
+  // After the last session's rows, once the window is up.
   form.AddGivenFiles(files);
   return app.exec();
 }

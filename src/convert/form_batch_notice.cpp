@@ -13,28 +13,23 @@
 
 namespace kiru {
 
-void TForm1::BeginBatchTally(int jobs) {
-  batchJobs_ = jobs;
+void TForm1::BeginBatchTally() {
+  batchJobs_ = 0;
   batchEnded_ = 0;
-  batchConverted_ = 0;
-  if (jobs > 0) platform().notices.showProgress(0);
+  for (int i = 0; i < batchRows_; ++i) batchJobs_ += listview->row(i)->status() != jobs::StatusDone;
+  if (batchJobs_ > 0) platform().notices.showProgress(0);
 }
 
-void TForm1::CountEndedJob(int index) {
-  ++batchEnded_;
-  if (const jobs::JobRow* row = listview->row(index); row && row->status() == jobs::StatusDone) ++batchConverted_;
-  if (batchEnded_ < batchJobs_) platform().notices.showProgress(convert::BatchFraction(batchEnded_, batchJobs_, 0));
+void TForm1::ShowBatchProgress(int ended, double jobDone) {
+  batchEnded_ = ended;
+  if (ended < batchJobs_) platform().notices.showProgress(convert::BatchFraction(ended, batchJobs_, jobDone));
 }
 
-void TForm1::ShowBatchProgress(double jobDone) {
-  platform().notices.showProgress(convert::BatchFraction(batchEnded_, batchJobs_, jobDone));
-}
-
-void TForm1::TellBatchEnded() {
+void TForm1::TellBatchEnded(int converted, int failed) {
   if (batchJobs_ == 0) return;
   platform().notices.showProgress(-1);
   if (QApplication::activeWindow()) return;
-  const convert::BatchNotice notice = convert::BatchEndNotice(batchConverted_, batchEnded_ - batchConverted_);
+  const convert::BatchNotice notice = convert::BatchEndNotice(converted, failed);
   QPointer<TForm1> self(this);
   platform().notices.notify(notice.summary, notice.body, QStringLiteral("Open Folder"), [self] {
     if (self) self->OpenBtn->click();

@@ -124,7 +124,7 @@ class FrameTest : public QObject {
       QCOMPARE(Fake().power.calls, QStringList({"PowerOff"}));  // the batch went on to its end
     } else {
       QCOMPARE(Fake().processes.starts.size(), size_t(1));  // b never starts
-      QCOMPARE(Fake().processes.killedNames, QStringList({"zentrix", "zentrix", "preview"}));
+      QCOMPARE(Fake().processes.killedNames, QStringList({"zentrix", "preview"}));
       QVERIFY(!Fake().processes.isRunning(Fake().processes.starts.at(0).pid));
       QVERIFY(Fake().power.calls.isEmpty());  // no after-done action either
       QVERIFY(!Form().isVisible());
