@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/zentrix/tool_process.h"
+#include "e2e/tools/zentrix/tool_process.h"
 #include "tools/av_ptr.h"
 #include "tools/tool_contract.h"
 

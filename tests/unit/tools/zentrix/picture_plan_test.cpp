@@ -94,7 +94,7 @@ TEST(PicturePlan, StepsInOrder) {
 TEST(ChannelMix, MixesDownWithoutGoingOverFullScale) {
   struct Case {
     const char* name;
-    uint64_t mask;
+    uint64_t channels;
     int outputs;
   };
   const Case cases[] = {{"5.1", AV_CH_LAYOUT_5POINT1, 2},         {"5.1(back)", AV_CH_LAYOUT_5POINT1_BACK, 2},
@@ -102,8 +102,8 @@ TEST(ChannelMix, MixesDownWithoutGoingOverFullScale) {
                         {"5.1 to mono", AV_CH_LAYOUT_5POINT1, 1}, {"stereo to mono", AV_CH_LAYOUT_STEREO, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AVChannelLayout layout{};
-    ASSERT_EQ(av_channel_layout_from_mask(&layout, c.mask), 0);
+    AVChannelLayout layout;
+    ASSERT_EQ(av_channel_layout_from_mask(&layout, c.channels), 0);
     const auto mix = channelMix(layout, c.outputs);
     ASSERT_EQ(mix.size(), size_t(c.outputs));
     const auto gain = [&](size_t out, AVChannel ch) {
@@ -125,9 +125,7 @@ TEST(ChannelMix, MixesDownWithoutGoingOverFullScale) {
       }
     }
   }
-  AVChannelLayout mono{}, stereo{};
-  av_channel_layout_default(&mono, 1);
-  av_channel_layout_default(&stereo, 2);
+  const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO, stereo = AV_CHANNEL_LAYOUT_STEREO;
   EXPECT_EQ(channelMix(mono, 2), (std::vector<std::vector<double>>{{1.0}, {1.0}}));
   EXPECT_TRUE(channelMix(stereo, 2).empty());
   EXPECT_TRUE(channelMixStep(stereo, 2).empty());
