@@ -105,11 +105,11 @@ void TForm1::closeBtnClick() {
   }
   // The history goes first: nothing that follows may lose it.
   SaveHistoryForExit();
-  if (toolRuns) processes.endStarted(ToolFileName(tools::EncoderName));
   // No further job and no after-done action may start as the program ends.
   StopBatchForClose();
   SendPlayerKey(tools::PlayerQuitKey);
-  // Only the tools this window started: a user's own runs of them go on.
+  // Only the tools this window started: a user's own runs of them go on. The
+  // batch has been told to stop first, so ending the encoder starts no next job.
   processes.endStarted(ToolFileName(tools::EncoderName));
   processes.endStarted(ToolFileName(tools::PlayerName));
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);

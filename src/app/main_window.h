@@ -57,7 +57,7 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   // ---- Controls, named as the window's description names them ----
-  skin::ImagePanel* suiImagePanel1;
+  skin::ImagePanel* suiImagePanel1;  // the whole window's skinned background; drags move the window
   QLabel* appLabel;
   skin::PictureButton* minBtn;
   skin::PictureButton* closeBtn;
@@ -82,32 +82,32 @@ class TForm1 : public QWidget {
   skin::PictureButton* delBtn;
   QLineEdit* listEdit;
   // Profiles
-  QLabel* Label10;
+  QLabel* Label10;  // "Profile:"
   QComboBox* profileBox;
-  QLabel* Label1;
-  QComboBox* VQualityBtn;
-  QLabel* Label2;
-  QComboBox* AQualityBtn;
+  QLabel* Label1;          // "Video Quality:"
+  QComboBox* VQualityBtn;  // video quality selector (a combo box, not a button)
+  QLabel* Label2;          // "Audio Quality:"
+  QComboBox* AQualityBtn;  // audio quality selector (a combo box, not a button)
   skin::PictureButton* settingBtn;
   // Destination
-  QLabel* Label13;
+  QLabel* Label13;  // "Destination:"
   QLineEdit* pathdir;
   skin::PictureButton* browseBtn;
   skin::PictureButton* OpenBtn;
   // Batch
-  QLabel* Label14;
+  QLabel* Label14;  // "After  Done :"
   QComboBox* afterDoneBox;
-  QProgressBar* ProgressBar1;
-  QLabel* progressEdit;
+  QProgressBar* ProgressBar1;  // the batch's progress
+  QLabel* progressEdit;        // the line of text over the progress bar (a label, not an edit field)
   skin::PictureButton* logBtn;
   skin::PictureButton* startButton;
-  QTimer* Timer1;
+  QTimer* Timer1;  // watches the running encoder's output during a batch
   // Preview
   skin::ImagePanel* playpanel;
   QLabel* videoNamelabel;
   QLabel* pretimeLabel;
-  QLabel* moveEdit;
-  skin::TrackBar* TrackBar1;
+  QLabel* moveEdit;           // the slider's position as "hh:mm:ss" (a label, not an edit field)
+  skin::TrackBar* TrackBar1;  // the preview's position slider
   skin::PictureButton* previewBtn;
   skin::PictureButton* pauseBtn;
   skin::PictureButton* stopBtn;
@@ -265,6 +265,11 @@ class TForm1 : public QWidget {
   void RetargetSelectedJobs();
   // The absolute folder the field's text names (relative texts under UserDir).
   QString DestinationFolder() const;
+  // The output path a source named `sourceName` gets in the destination
+  // folder with ext, taken names avoided by the list's mark.
+  QString FreeSourceDerivedPath(const QString& sourceName, const QString& ext);
+  // Waits as long as the output-name rule's tries take in the window.
+  static void PauseForNameTries(int tries);
   // Whether outputs fit in the folder a destination text names without
   // their paths being cut (see output::LeavesRoomForName).
   bool DestinationHasRoom(const QString& text) const;
@@ -277,14 +282,14 @@ class TForm1 : public QWidget {
   void browseBtnClick();
   void OpenBtnClick();
   // The folders the field offers for completion.
-  const output::DestinationHistory& destinationHistory() const { return DestinationHistory; }
+  const output::DestinationHistory& destinationHistory() const { return destinationHistory_; }
 
  private:
   void setUpDestination();
   void RefuseDestination();
-  output::DestinationHistory DestinationHistory;
+  output::DestinationHistory destinationHistory_;
   // The history file exists but could not be read: it is left as it is.
-  bool KeepDestinationFile = false;
+  bool keepDestinationFile_ = false;
   QString LastDestinationText;
 
   // ---- src/convert/form_batch.cpp: the batch run ----

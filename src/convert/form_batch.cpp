@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimer>
 
 #include "app/main_window.h"
@@ -38,9 +37,7 @@ QString TForm1::BuildEncoderCommand(jobs::JobRow* row) {
   platform::FileSystem& fs = platform().fileSystem;
   const convert::EncoderCommand command = convert::EncoderCommandFor(
       row->record, [&fs](const QString& path) { return fs.fileExists(path) || fs.folderExists(path); });
-  for (int i = 0; i < command.renames; ++i) {
-    QThread::msleep(10);
-  }
+  PauseForNameTries(command.renames);
   if (command.renames > 0) {
     row->setText(jobs::ColDestination, output::FileNamePart(row->record.OutputPath));
   }

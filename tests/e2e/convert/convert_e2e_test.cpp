@@ -16,7 +16,7 @@
 
 #include "app/main_window.h"
 #include "auxwin/log_window.h"
-#include "e2e/zentrix/media_check.h"
+#include "e2e/tools/zentrix/media_check.h"
 #include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
 #include "media/shared_media.h"

@@ -84,7 +84,7 @@ TEST(LinuxFileSystem, CurrentFolderAndOwnPlaces) {
   EXPECT_EQ(fs.currentFolder(), QDir(dir.path()).canonicalPath());
   EXPECT_FALSE(fs.setCurrentFolder(dir.filePath("missing")));
   EXPECT_TRUE(fs.setCurrentFolder(before));
-  EXPECT_TRUE(fs.executablePath().endsWith("/platform_file_system_test"));
+  EXPECT_TRUE(fs.executablePath().endsWith("/unit_platform_file_system"));
   EXPECT_EQ(fs.appDir(), QStringLiteral(KIRU_TEST_BIN));
   EXPECT_FALSE(fs.userName().isEmpty());
 }
