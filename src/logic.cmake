@@ -13,8 +13,10 @@ set(KIRU_LOGIC_SOURCES
   convert/convert_output.cpp
   convert/encoder_command.cpp
   convert/frame_fit.cpp
+  convert/time_left.cpp
   edits/trim_rules.cpp
   jobs/dropped_items.cpp
+  jobs/job_list_file.cpp
   jobs/probe_output.cpp
   jobs/probe_run.cpp
   jobs/start_record.cpp

@@ -132,6 +132,7 @@ void TForm1::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   SaveHistoryForExit();
+  CloseJobListFile();
   // Before the preview panel goes: a player still in it would otherwise be
   // handed back to the desktop and play on there.
   EndPlayers();

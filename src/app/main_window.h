@@ -4,16 +4,20 @@
 // file that holds its methods; state only that file uses is private.
 #pragma once
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/tool_channels.h"
 #include "app/working_folders.h"
 #include "convert/convert_output.h"
+#include "convert/time_left.h"
 #include "jobs/start_record.h"
 #include "output/destination_history.h"
 #include "platform/foreign_window.h"
@@ -39,6 +43,7 @@ struct Platform;
 namespace jobs {
 class JobListView;
 class JobRow;
+struct SavedJobList;
 }  // namespace jobs
 
 class TlogFrm;
@@ -229,6 +234,30 @@ class TForm1 : public QWidget {
   jobs::JobRow* EditedRow = nullptr;
   bool listEditOpen_ = false;
 
+  // ---- src/jobs/form_job_list_file.cpp: the list kept between runs ----
+ public:
+  // At start-up: offers the rows of the last run back (after a crash it
+  // asks, after a normal close they simply return) and from then on keeps
+  // the list file in the working folder up to date. A window that never
+  // calls it keeps no file.
+  void RestoreLastSession();
+  // The list written as closed normally; from FormDestroy.
+  void CloseJobListFile();
+  // The kept list's file; empty without a working folder.
+  QString jobListPath() const;
+
+ private:
+  void ScheduleJobListSave();
+  void SaveJobListNow(bool closing);
+  void RestoreRows(const jobs::SavedJobList& list);
+  // A list file that can't be read is renamed beside itself and the user
+  // told; one that can't be renamed stays, and this run keeps no list.
+  void SetAsideJobList(const QString& path, const QString& problem);
+  QTimer* jobListSave_ = nullptr;
+  QByteArray jobListWritten_;
+  bool keepJobList_ = false;
+  bool jobListWriteReported_ = false;
+
   // ---- src/profiles/form_profile_selectors.cpp: the profile and quality selectors ----
  public:
   // ConfigIni for the built-in positions, UserProfileIni above them.
@@ -301,11 +330,16 @@ class TForm1 : public QWidget {
   BatchState batchState() const { return batchState_; }
   void startButtonClick();
   void Timer1Timer();
+  // A press on START while it is disabled by a running batch: asks whether
+  // to stop once the current file is finished (or, asked again, to go on).
+  void AskStopAfterCurrent();
+  bool stopsAfterCurrent() const { return stopAfterCurrent_; }
   // For the close button while a batch runs: ends the wait; the batch then
   // starts no further job and no after-done action.
   void StopBatchForClose();
 
  private:
+  void setUpBatch();
   // The row's conversion command; a taken output name gives way to a free
   // one, shown in the row's "Destination". Empty when no free name is left.
   QString BuildEncoderCommand(jobs::JobRow* row);
@@ -316,7 +350,19 @@ class TForm1 : public QWidget {
   void EndJob();
   void WaitUntil(const std::function<bool()>& done, int pauseMs);
   void AwaitToolExit(platform::ProcessId tool);
+  // The time left of the current file and of the batch, beside the
+  // percentage and in the converting row's tool tip.
+  void ShowTimeLeft(jobs::JobRow* row);
+  // The length of the files this batch will still convert after the
+  // current one; nothing when one of them has none.
+  std::optional<double> LaterJobsSeconds() const;
+  // How the batch ended, in the log: converted, failed, how long it took.
+  void LogBatchSummary(int converted, int failed, bool stopped);
   BatchState batchState_ = BatchState::Idle;
+  convert::TimeLeftEstimator timeLeft_;
+  QElapsedTimer batchClock_;
+  std::int32_t batchRows_ = 0;  // the rows this batch looks at
+  bool stopAfterCurrent_ = false;
   std::int32_t CurrentJobIndex = 0;
   std::int32_t JobSeconds = 0;
   platform::ProcessId EncoderProcess = 0;
