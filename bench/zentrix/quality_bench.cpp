@@ -44,9 +44,9 @@ struct Clip {
 
 const std::vector<Clip>& Clips() {
   static const std::vector<Clip> clips = {
-      {"static10",
-       "a still scene with small motion at 10 fps (a camera on a tripod)",
-       {"--still", "photo", "--rate", "10", "--size", "640x480", "--duration", "30"}},
+      {"camera10",
+       "a still scene at 10 fps under a camera's sensor noise, only a counter moving",
+       {"--still", "grain", "--rate", "10", "--size", "640x480", "--duration", "30"}},
       {"film24",
        "film-like motion at 24 fps: a textured pan and a moving object",
        {"--pan", "--rate", "24", "--size", "720x576", "--duration", "10"}},
@@ -197,14 +197,20 @@ Point measure(const std::string& tool, const std::string& dir, const Clip& c, co
   return p;
 }
 
-// PSNR at a rate, on the curve through the points (log rate, linear between them).
+// PSNR at a rate, on the curve through the points (log rate, linear between
+// them); points within 1 % of the rate before them (an encoder that cannot
+// spend more) add nothing to the curve.
 double psnrAt(const std::vector<Point>& curve, double logRate) {
-  for (size_t i = 1; i < curve.size(); ++i) {
-    const double l0 = std::log(curve[i - 1].kbps), l1 = std::log(curve[i].kbps);
-    if (logRate <= l1 || i + 1 == curve.size())
-      return curve[i - 1].psnr + (curve[i].psnr - curve[i - 1].psnr) * (logRate - l0) / (l1 - l0);
+  std::vector<const Point*> points;
+  for (const Point& p : curve)
+    if (points.empty() || std::log(p.kbps) > std::log(points.back()->kbps) + 0.01) points.push_back(&p);
+  if (points.size() < 2) return points.empty() ? NAN : points.front()->psnr;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const double l0 = std::log(points[i - 1]->kbps), l1 = std::log(points[i]->kbps);
+    if (logRate <= l1 || i + 1 == points.size())
+      return points[i - 1]->psnr + (points[i]->psnr - points[i - 1]->psnr) * (logRate - l0) / (l1 - l0);
   }
-  return curve.front().psnr;
+  return points.back()->psnr;
 }
 
 // Mean PSNR of b above a over the rates both cover; NaN when they do not meet.
