@@ -12,9 +12,11 @@
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "app/tool_command.h"
+#include "auxwin/log_window.h"
 #include "jobs/job_list.h"
 #include "platform/instance_window.h"
 #include "platform/platform.h"
+#include "preview/embedded_player.h"
 #include "tools/tool_contract.h"
 
 namespace kiru {
@@ -93,6 +95,23 @@ void TForm1::suiImagePanel1MouseDown(QPoint pressedAt) {
 
 void TForm1::minBtnClick() { showMinimized(); }
 
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  // The program is minimised, not only its main window: an open log window
+  // leaves the screen with it and comes back when it is restored.
+  TlogFrm* log = logFrm();
+  if (isMinimized()) {
+    if (log && log->isVisible()) {
+      log->hide();
+      logAwayWhileMinimised_ = true;
+    }
+  } else if (logAwayWhileMinimised_) {
+    logAwayWhileMinimised_ = false;
+    if (log) log->show();
+  }
+}
+
 void TForm1::closeBtnClick() {
   platform::Processes& processes = platform().processes;
   // A tool that has reported its end may still be writing the file's last part.
@@ -108,7 +127,7 @@ void TForm1::closeBtnClick() {
   if (toolRuns) processes.endStarted(ToolFileName(tools::EncoderName));
   // No further job and no after-done action may start as the program ends.
   StopBatchForClose();
-  SendPlayerKey(tools::PlayerQuitKey);
+  player_->quit();
   // Only the tools this window started: a user's own runs of them go on.
   processes.endStarted(ToolFileName(tools::EncoderName));
   processes.endStarted(ToolFileName(tools::PlayerName));
@@ -134,7 +153,7 @@ void TForm1::FormDestroy() {
   SaveHistoryForExit();
   // Before the preview panel goes: a player still in it would otherwise be
   // handed back to the desktop and play on there.
-  EndPlayers();
+  player_->end();
   platform().processes.endStarted(ToolFileName(tools::EncoderName));
   platform().power.setSleepListener({});
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);
