@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QSessionManager>
 #include <QTimer>
-#include <QWindow>
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
@@ -16,6 +15,7 @@
 #include "jobs/job_list.h"
 #include "platform/instance_window.h"
 #include "platform/platform.h"
+#include "platform/window_move.h"
 #include "preview/embedded_player.h"
 #include "tools/tool_contract.h"
 
@@ -88,8 +88,8 @@ void TForm1::setUpFrame() {
 
 void TForm1::suiImagePanel1MouseDown(QPoint pressedAt) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  // _NET_WM_MOVERESIZE: the window manager moves the window with the mouse.
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
+  // The window manager moves the window with the mouse, from the press.
+  if (platform::startSystemMove(*this, pressedAt)) return;
   followMouse_->start(pressedAt);
 }
 

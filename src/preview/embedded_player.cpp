@@ -1,5 +1,6 @@
 #include "preview/embedded_player.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,8 +21,10 @@ EmbeddedPlayer::EmbeddedPlayer(platform::Platform& platform, const platform::Lau
       trailingBlank_(trailingBlank),
       clock_(new QTimer(this)) {
   // The panel gets a native window of its own for the player to live in,
-  // and only the panel: native ancestors would take the presses meant for
-  // the window's background and throw the window's drag off.
+  // and only the panel: native ancestors and siblings (which the toolkit
+  // makes by default) would take the presses meant for the window's
+  // background and throw the window's drag off.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   panel_.setAttribute(Qt::WA_DontCreateNativeAncestors);
   panel_.setAttribute(Qt::WA_NativeWindow);
   clock_->setInterval(1000);

@@ -209,9 +209,13 @@ class MainWindowX11Test : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(form.mapToGlobal(QPoint(0, 0)), ScreenPosition(form), 20000);
     form.listview->addRow({"clip.mp4", "1 MB", "00:00:05", "clip.mp4", "ready"},
                           fakes::SampleJob(clip, dir.filePath("out.mp4"), "00:00:05"));
-    form.listview->row(0)->setSelected(true);
 
-    // Play and Stop with real clicks, as a user does before moving the window.
+    // The row, Play and Stop with real clicks, as a user does before moving
+    // the window.
+    const QRect rowRect = form.listview->visualItemRect(form.listview->row(0));
+    const QPoint row = form.listview->viewport()->mapToGlobal(QPoint(rowRect.left() + 6, rowRect.center().y()));
+    QVERIFY(XDoTool({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(form.previewBtn->isEnabled(), 10000);
     const QPoint play = form.previewBtn->mapToGlobal(form.previewBtn->rect().center());
     QVERIFY(XDoTool({"mousemove", QString::number(play.x()), QString::number(play.y()), "click", "1"}));
     QTRY_VERIFY_WITH_TIMEOUT(form.playerWindow() != 0, 20000);

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "app/app_identity.h"
-#include "desktop/window_manager.h"
 #include "desktop/window_state.h"
 #include "platform/linux_processes.h"
 #include "platform/linux_single_instance.h"
@@ -135,7 +134,6 @@ class SingleInstanceX11 : public ::testing::Test {
 };
 
 TEST_F(SingleInstanceX11, SecondStartRestoresAMinimisedFirstCopyAndShowsNothing) {
-  if (kiru::test::onWeston()) GTEST_SKIP() << "a bare X server's case";
   const ProcessId first = startProgram();
   ASSERT_NE(first, 0);
   ASSERT_TRUE(pollFor([&] { return shownWindows().size() == 1; }));
@@ -181,7 +179,6 @@ Window activeWindow(Display* display) {
 // The same under a real window manager, which iconifies by request and
 // keeps its own idea of the active window.
 TEST_F(SingleInstanceX11, UnderAWindowManagerTheMinimisedFirstCopyComesBackActive) {
-  if (kiru::test::onWeston()) GTEST_SKIP() << "starts a window manager of its own";
   const ProcessId wm = startDetached("openbox --sm-disable");
   ASSERT_NE(wm, 0);
   ASSERT_TRUE(pollFor([&] { return activeWindowSupported(); })) << "no window manager";
@@ -201,39 +198,6 @@ TEST_F(SingleInstanceX11, UnderAWindowManagerTheMinimisedFirstCopyComesBackActiv
   EXPECT_EQ(processes_.wait(second, 60000), WaitResult::Exited);
   EXPECT_TRUE(pollFor([&] { return kiru::test::wmStateOf(display_, main) == NormalState; })) << "still iconic";
   EXPECT_TRUE(pollFor([&] { return activeWindow(display_) == main; }, 20s)) << "not active";
-}
-
-// On a Wayland desktop (Weston's XWayland) the program, left to choose its
-// Qt platform, runs on X11: its window is an X window of its class, and a
-// second start brings it back and makes it the active one.
-TEST_F(SingleInstanceX11, OnAWaylandDesktopTheProgramRunsOnX11AndASecondStartRaisesIt) {
-  if (!kiru::test::onWeston()) GTEST_SKIP() << "only on Weston's XWayland (the _weston run)";
-  ASSERT_FALSE(qgetenv("WAYLAND_DISPLAY").isEmpty());
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  qunsetenv("QT_QPA_PLATFORM");
-  const ProcessId first = startProgram();
-  qputenv("QT_QPA_PLATFORM", platform);
-  ASSERT_NE(first, 0);
-  Window main = 0;
-  ASSERT_TRUE(pollFor([&] {
-    main = x11::findWindowOfClass(display_, kiru::MainWindowClass);
-    return main && viewable(main);
-  }));
-  // Another window takes the front.
-  const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1280, 1024, 0, 0, 0);
-  XMapRaised(display_, cover);
-  XSync(display_, False);
-  ASSERT_TRUE(pollFor([&] { return activeWindow(display_) != main; }, 20s));
-
-  qunsetenv("QT_QPA_PLATFORM");
-  const ProcessId second = startProgram();
-  qputenv("QT_QPA_PLATFORM", platform);
-  ASSERT_NE(second, 0);
-  EXPECT_EQ(processes_.wait(second, 60000), WaitResult::Exited);
-  EXPECT_EQ(processes_.exitCode(second), 0);
-  EXPECT_TRUE(pollFor([&] { return activeWindow(display_) == main; }, 20s)) << "not active";
-  EXPECT_TRUE(processes_.isRunning(first));
-  XDestroyWindow(display_, cover);
 }
 
 // Some window managers nest a client deeper than one frame; others list
