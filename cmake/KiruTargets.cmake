@@ -46,8 +46,17 @@ set(KIRU_SHARED_MEDIA "${PROJECT_SOURCE_DIR}/../shared/media" CACHE PATH "Folder
 # Test's totals line, or the line of tests/gtest_main.cpp. Both appear only
 # without failures, so a failure is never hidden as a skip.
 set(KIRU_SKIP_PATTERNS "Totals: [0-9]+ passed, 0 failed, [1-9][0-9]* skipped" "KIRU: passed, [0-9]+ skipped")
+# A test is named after where it lives: tests/<kind>/<folder>/ registers
+# <kind>_<folder>_<unit> (a folder of several levels joined by "_", as
+# tests/unit/tools/zentrix gives unit_tools_zentrix_<unit>), so
+# `ctest -R <kind>_<folder>` runs a folder and a failure says where to look.
 function(_kiru_test_target name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  file(RELATIVE_PATH place ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${place}")
+  if(NOT name MATCHES "^${prefix}_[a-z0-9_]+$")
+    message(FATAL_ERROR "The test ${name} in tests/${place} must be named ${prefix}_<unit>")
+  endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES
     AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)

@@ -13,13 +13,15 @@ set(KIRU_LOGIC_SOURCES
   convert/convert_output.cpp
   convert/encoder_command.cpp
   convert/frame_fit.cpp
-  convert/output_name.cpp
+  convert/time_left.cpp
   edits/trim_rules.cpp
   jobs/dropped_items.cpp
+  jobs/job_list_file.cpp
   jobs/probe_output.cpp
   jobs/probe_run.cpp
   jobs/start_record.cpp
   output/destination_history.cpp
+  output/output_name.cpp
   output/output_paths.cpp
   platform/command_line.cpp
   platform/file_system.cpp

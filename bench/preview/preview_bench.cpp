@@ -21,7 +21,7 @@
 
 #include "platform/x11_foreign_window.h"
 #include "tools/tool_contract.h"
-#include "x11/preview/player_process.h"
+#include "x11/tools/preview/player_process.h"
 
 namespace {
 

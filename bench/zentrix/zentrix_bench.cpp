@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/zentrix/media_check.h"
-#include "e2e/zentrix/tool_process.h"
+#include "e2e/tools/zentrix/media_check.h"
+#include "e2e/tools/zentrix/tool_process.h"
 #include "tools/av_ptr.h"
 #include "tools/tool_contract.h"
 

@@ -124,11 +124,11 @@ void TForm1::closeBtnClick() {
   }
   // The history goes first: nothing that follows may lose it.
   SaveHistoryForExit();
-  if (toolRuns) processes.endStarted(ToolFileName(tools::EncoderName));
   // No further job and no after-done action may start as the program ends.
   StopBatchForClose();
   player_->quit();
-  // Only the tools this window started: a user's own runs of them go on.
+  // Only the tools this window started: a user's own runs of them go on. The
+  // batch has been told to stop first, so ending the encoder starts no next job.
   processes.endStarted(ToolFileName(tools::EncoderName));
   processes.endStarted(ToolFileName(tools::PlayerName));
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);
@@ -151,8 +151,9 @@ void TForm1::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   SaveHistoryForExit();
-  // Before the preview panel goes: a player still in it would otherwise be
-  // handed back to the desktop and play on there.
+  CloseJobListFile();
+  // Before the preview panel goes: its player ends with us, not because its
+  // window went.
   player_->end();
   platform().processes.endStarted(ToolFileName(tools::EncoderName));
   platform().power.setSleepListener({});

@@ -39,5 +39,6 @@ int main(int argc, char* argv[]) {
   const kiru::platform::InstanceMessageFilter restoreFilter(kiru::RestoreInstanceMessage,
                                                             [&form] { kiru::platform::restoreAndRaise(form); });
   form.show();
+  form.RestoreLastSession();
   return app.exec();
 }

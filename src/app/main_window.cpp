@@ -274,8 +274,7 @@ void TForm1::connectHandlers() {
   setUpDestination();
 
   // Batch
-  connect(startButton, &QAbstractButton::clicked, this, &TForm1::startButtonClick);
-  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  setUpBatch();
 
   // Preview
   setUpPreview();

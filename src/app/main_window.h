@@ -4,16 +4,20 @@
 // file that holds its methods; state only that file uses is private.
 #pragma once
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/tool_channels.h"
 #include "app/working_folders.h"
 #include "convert/convert_output.h"
+#include "convert/time_left.h"
 #include "jobs/start_record.h"
 #include "output/destination_history.h"
 #include "platform/foreign_window.h"
@@ -39,6 +43,7 @@ struct Platform;
 namespace jobs {
 class JobListView;
 class JobRow;
+struct SavedJobList;
 }  // namespace jobs
 namespace preview {
 class EmbeddedPlayer;
@@ -60,7 +65,7 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   // ---- Controls, named as the window's description names them ----
-  skin::ImagePanel* suiImagePanel1;
+  skin::ImagePanel* suiImagePanel1;  // the whole window's skinned background; drags move the window
   QLabel* appLabel;
   skin::PictureButton* minBtn;
   skin::PictureButton* closeBtn;
@@ -85,32 +90,32 @@ class TForm1 : public QWidget {
   skin::PictureButton* delBtn;
   QLineEdit* listEdit;
   // Profiles
-  QLabel* Label10;
+  QLabel* Label10;  // "Profile:"
   QComboBox* profileBox;
-  QLabel* Label1;
-  QComboBox* VQualityBtn;
-  QLabel* Label2;
-  QComboBox* AQualityBtn;
+  QLabel* Label1;          // "Video Quality:"
+  QComboBox* VQualityBtn;  // video quality selector (a combo box, not a button)
+  QLabel* Label2;          // "Audio Quality:"
+  QComboBox* AQualityBtn;  // audio quality selector (a combo box, not a button)
   skin::PictureButton* settingBtn;
   // Destination
-  QLabel* Label13;
+  QLabel* Label13;  // "Destination:"
   QLineEdit* pathdir;
   skin::PictureButton* browseBtn;
   skin::PictureButton* OpenBtn;
   // Batch
-  QLabel* Label14;
+  QLabel* Label14;  // "After  Done :"
   QComboBox* afterDoneBox;
-  QProgressBar* ProgressBar1;
-  QLabel* progressEdit;
+  QProgressBar* ProgressBar1;  // the batch's progress
+  QLabel* progressEdit;        // the line of text over the progress bar (a label, not an edit field)
   skin::PictureButton* logBtn;
   skin::PictureButton* startButton;
-  QTimer* Timer1;
+  QTimer* Timer1;  // watches the running encoder's output during a batch
   // Preview
   skin::ImagePanel* playpanel;
   QLabel* videoNamelabel;
   QLabel* pretimeLabel;
-  QLabel* moveEdit;
-  skin::TrackBar* TrackBar1;
+  QLabel* moveEdit;           // the slider's position as "hh:mm:ss" (a label, not an edit field)
+  skin::TrackBar* TrackBar1;  // the preview's position slider
   skin::PictureButton* previewBtn;
   skin::PictureButton* pauseBtn;
   skin::PictureButton* stopBtn;
@@ -235,6 +240,30 @@ class TForm1 : public QWidget {
   jobs::JobRow* EditedRow = nullptr;
   bool listEditOpen_ = false;
 
+  // ---- src/jobs/form_job_list_file.cpp: the list kept between runs ----
+ public:
+  // At start-up: offers the rows of the last run back (after a crash it
+  // asks, after a normal close they simply return) and from then on keeps
+  // the list file in the working folder up to date. A window that never
+  // calls it keeps no file.
+  void RestoreLastSession();
+  // The list written as closed normally; from FormDestroy.
+  void CloseJobListFile();
+  // The kept list's file; empty without a working folder.
+  QString jobListPath() const;
+
+ private:
+  void ScheduleJobListSave();
+  void SaveJobListNow(bool closing);
+  void RestoreRows(const jobs::SavedJobList& list);
+  // A list file that can't be read is renamed beside itself and the user
+  // told; one that can't be renamed stays, and this run keeps no list.
+  void SetAsideJobList(const QString& path, const QString& problem);
+  QTimer* jobListSave_ = nullptr;
+  QByteArray jobListWritten_;
+  bool keepJobList_ = false;
+  bool jobListWriteReported_ = false;
+
   // ---- src/profiles/form_profile_selectors.cpp: the profile and quality selectors ----
  public:
   // ConfigIni for the built-in positions, UserProfileIni above them.
@@ -271,6 +300,11 @@ class TForm1 : public QWidget {
   void RetargetSelectedJobs();
   // The absolute folder the field's text names (relative texts under UserDir).
   QString DestinationFolder() const;
+  // The output path a source named `sourceName` gets in the destination
+  // folder with ext, taken names avoided by the list's mark.
+  QString FreeSourceDerivedPath(const QString& sourceName, const QString& ext);
+  // Waits as long as the output-name rule's tries take in the window.
+  static void PauseForNameTries(int tries);
   // Whether outputs fit in the folder a destination text names without
   // their paths being cut (see output::LeavesRoomForName).
   bool DestinationHasRoom(const QString& text) const;
@@ -283,14 +317,14 @@ class TForm1 : public QWidget {
   void browseBtnClick();
   void OpenBtnClick();
   // The folders the field offers for completion.
-  const output::DestinationHistory& destinationHistory() const { return DestinationHistory; }
+  const output::DestinationHistory& destinationHistory() const { return destinationHistory_; }
 
  private:
   void setUpDestination();
   void RefuseDestination();
-  output::DestinationHistory DestinationHistory;
+  output::DestinationHistory destinationHistory_;
   // The history file exists but could not be read: it is left as it is.
-  bool KeepDestinationFile = false;
+  bool keepDestinationFile_ = false;
   QString LastDestinationText;
 
   // ---- src/convert/form_batch.cpp: the batch run ----
@@ -302,11 +336,16 @@ class TForm1 : public QWidget {
   BatchState batchState() const { return batchState_; }
   void startButtonClick();
   void Timer1Timer();
+  // A press on START while it is disabled by a running batch: asks whether
+  // to stop once the current file is finished (or, asked again, to go on).
+  void AskStopAfterCurrent();
+  bool stopsAfterCurrent() const { return stopAfterCurrent_; }
   // For the close button while a batch runs: ends the wait; the batch then
   // starts no further job and no after-done action.
   void StopBatchForClose();
 
  private:
+  void setUpBatch();
   // The row's conversion command; a taken output name gives way to a free
   // one, shown in the row's "Destination". Empty when no free name is left.
   QString BuildEncoderCommand(jobs::JobRow* row);
@@ -317,7 +356,19 @@ class TForm1 : public QWidget {
   void EndJob();
   void WaitUntil(const std::function<bool()>& done, int pauseMs);
   void AwaitToolExit(platform::ProcessId tool);
+  // The time left of the current file and of the batch, beside the
+  // percentage and in the converting row's tool tip.
+  void ShowTimeLeft(jobs::JobRow* row);
+  // The length of the files this batch will still convert after the
+  // current one; nothing when one of them has none.
+  std::optional<double> LaterJobsSeconds() const;
+  // How the batch ended, in the log: converted, failed, how long it took.
+  void LogBatchSummary(int converted, int failed, bool stopped);
   BatchState batchState_ = BatchState::Idle;
+  convert::TimeLeftEstimator timeLeft_;
+  QElapsedTimer batchClock_;
+  std::int32_t batchRows_ = 0;  // the rows this batch looks at
+  bool stopAfterCurrent_ = false;
   std::int32_t CurrentJobIndex = 0;
   std::int32_t JobSeconds = 0;
   platform::ProcessId EncoderProcess = 0;

@@ -63,7 +63,7 @@ std::optional<QString> NumberBeforeUnit(const QString& field, const QString& uni
   return field.left(std::max<qsizetype>(at - 1, 0));
 }
 
-EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const FileExistsFn& exists) {
+EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const output::TakenFn& exists) {
   using enum tools::EncoderOption;
   const QString videoCodec = job.VideoCodec;
   QString c = EncoderHead(job.SourcePath, true);
@@ -113,14 +113,14 @@ EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const FileExistsFn& ex
   }
   c += QStringLiteral("   %1  %2").arg(OptionWord(Volume), QString::number(job.Volume));
 
-  const auto output =
-      FreeOutputPath(job.OutputPath, job.OutputExt, static_cast<qsizetype>(decltype(job.OutputPath)::capacity), exists);
-  if (!output) {
+  const auto freeName = output::FirstFreeName(job.OutputPath, job.OutputExt, output::EncoderNameMark,
+                                              static_cast<qsizetype>(decltype(job.OutputPath)::capacity), exists);
+  if (!freeName) {
     return {};
   }
-  job.OutputPath = output->path;
+  job.OutputPath = freeName->path;
   c += QStringLiteral("   ") + platform::QuoteArgument(job.OutputPath);
-  return {c, output->renames};
+  return {c, freeName->tries};
 }
 
 }  // namespace kiru::convert

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "convert/output_name.h"
 #include "jobs/start_record.h"
+#include "output/output_name.h"
 
 namespace kiru::convert {
 
@@ -16,8 +16,9 @@ struct EncoderCommand {
 // Builds the command from the job's fields. Side effects on the job: a
 // VideoSize that names no size becomes the source size ("720x480"), and an
 // OutputPath naming an existing file becomes the first free name of the
-// output-name rule; when no free name fits, the job is left as it was.
-EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const FileExistsFn& exists);
+// output-name rule (the encoder's mark); when no free name fits, the job is
+// left as it was.
+EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const output::TakenFn& exists);
 
 // The length the encoder is asked for. A trimmed job's length as chosen; a
 // job never trimmed (start 00:00:00, length still the whole seconds of the

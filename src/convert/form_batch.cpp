@@ -5,10 +5,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimer>
 
+#include "app/app_identity.h"
 #include "app/main_window.h"
 #include "app/process_helpers.h"
 #include "app/time_text.h"
@@ -31,6 +32,36 @@ constexpr int WaitPauseMs = 100;
 // Hints of a failed row where the tool gave no failure line of its own.
 const QString ToolEndedHint = QStringLiteral("The encoder ended before the file was finished.");
 const QString NoFreeNameHint = QStringLiteral("No free output name is left in the destination folder.");
+// The progress line's own percentage; the time left follows it.
+const QString PercentFormat = QStringLiteral("%p%");
+const QString StopAfterCurrentText = QStringLiteral(
+    "Stop after the current file?\r\n\r\nIt is finished first; the files after it stay ready, and START goes on "
+    "with them later.");
+const QString GoOnAfterCurrentText =
+    QStringLiteral("The batch stops after the current file.\r\n\r\nGo on with the rest of the list after it instead?");
+
+// START is disabled while a batch runs, so a press on it reaches no
+// handler of its own: it is where a user who wants the batch to end looks.
+class PressWhileDisabled : public QObject {
+ public:
+  PressWhileDisabled(QWidget* button, std::function<void()> onPress)
+      : QObject(button), button_(button), onPress_(std::move(onPress)) {
+    button->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || button_->isEnabled()) return false;
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+    // Not inside the press's own delivery: the answer is a modal box.
+    QTimer::singleShot(0, button_, onPress_);
+    return true;
+  }
+
+ private:
+  QWidget* button_;
+  std::function<void()> onPress_;
+};
 
 }  // namespace
 
@@ -38,13 +69,28 @@ QString TForm1::BuildEncoderCommand(jobs::JobRow* row) {
   platform::FileSystem& fs = platform().fileSystem;
   const convert::EncoderCommand command = convert::EncoderCommandFor(
       row->record, [&fs](const QString& path) { return fs.fileExists(path) || fs.folderExists(path); });
-  for (int i = 0; i < command.renames; ++i) {
-    QThread::msleep(10);
-  }
+  PauseForNameTries(command.renames);
   if (command.renames > 0) {
     row->setText(jobs::ColDestination, output::FileNamePart(row->record.OutputPath));
   }
   return command.text;
+}
+
+void TForm1::setUpBatch() {
+  connect(startButton, &QAbstractButton::clicked, this, &TForm1::startButtonClick);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  new PressWhileDisabled(startButton, [this] { AskStopAfterCurrent(); });
+}
+
+void TForm1::AskStopAfterCurrent() {
+  if (batchState_ != BatchState::Running && batchState_ != BatchState::Converting) return;
+  if (platform().dialogs.confirm(ApplicationTitle, stopAfterCurrent_ ? GoOnAfterCurrentText : StopAfterCurrentText,
+                                 platform::DialogButton::Yes | platform::DialogButton::No,
+                                 NoticePosition()) != platform::DialogButton::Yes) {
+    return;
+  }
+  stopAfterCurrent_ = !stopAfterCurrent_;
+  if (batchState_ == BatchState::Converting) ShowTimeLeft(listview->row(CurrentJobIndex));
 }
 
 void TForm1::startButtonClick() {
@@ -58,19 +104,33 @@ void TForm1::startButtonClick() {
   }
   progressEdit->hide();
 
+  batchClock_.start();
+  timeLeft_.startBatch();
   // Rows added while the batch runs lie beyond this count.
-  const int rows = listview->count();
-  for (int i = 0; i < rows && batchState_ != BatchState::Closing; ++i) {
+  batchRows_ = listview->count();
+  int converted = 0;
+  int failed = 0;
+  stopAfterCurrent_ = false;
+  bool stopped = false;  // with files left to convert
+  for (int i = 0; i < batchRows_ && batchState_ != BatchState::Closing; ++i) {
     jobs::JobRow* row = listview->row(i);
-    if (row && row->status() != jobs::StatusDone) {
-      RunJob(i, row);
+    if (!row || row->status() == jobs::StatusDone) continue;
+    if (stopAfterCurrent_) {
+      stopped = true;
+      break;
     }
+    RunJob(i, row);
+    if (batchState_ == BatchState::Closing) break;
+    const jobs::JobRow* ended = listview->row(i);
+    ++(ended && ended->status() == jobs::StatusDone ? converted : failed);
   }
   const bool closing = batchState_ == BatchState::Closing;
   batchState_ = BatchState::Idle;
+  stopAfterCurrent_ = false;
   if (closing) {
     return;  // the program is ending: no after-done action either
   }
+  LogBatchSummary(converted, failed, stopped);
 
   startButton->loadPicture(skin::ButtonState::Disabled, folders().appDir + "/skin/" + skin::StartIdleFile);
   for (skin::PictureButton* button : {delBtn, mUpBtn, mDownBtn, clearBtn}) {
@@ -78,7 +138,9 @@ void TForm1::startButtonClick() {
   }
   progressEdit->show();
   ProgressBar1->setTextVisible(false);
-  RunAfterDoneAction(afterDoneBox->currentIndex());
+  // A batch the user stopped is not done: nothing powers the computer off
+  // or opens a folder on its behalf.
+  if (!stopped) RunAfterDoneAction(afterDoneBox->currentIndex());
 }
 
 void TForm1::RunJob(int index, jobs::JobRow* row) {
@@ -109,6 +171,7 @@ void TForm1::RunJob(int index, jobs::JobRow* row) {
   startButton->setEnabled(false);
   UpdateSystemGuards();
   JobSeconds = TimeTextToSeconds(row->record.ClipLength);
+  timeLeft_.startJob(JobSeconds, batchClock_.elapsed());
   ProgressBar1->show();
   ProgressBar1->setMaximum(std::max(JobSeconds, 1));
   ProgressBar1->setValue(0);
@@ -183,6 +246,7 @@ void TForm1::Timer1Timer() {
     AppendLog(text);
     ScrollLogToEnd();
     reading = convertScanner_.Feed(text);
+    if (reading.lastSeconds) timeLeft_.feed(*reading.lastSeconds, batchClock_.elapsed());
   }
   jobs::JobRow* row = listview->row(CurrentJobIndex);
   if (reading.seconds) {
@@ -194,6 +258,7 @@ void TForm1::Timer1Timer() {
   if (reading.end == convert::JobEnd::Success) {
     if (row) {
       row->setStatus(jobs::StatusDone);
+      row->setHint(QString());
       SayIfSourceEndedEarly(row);
     }
     EndJob();
@@ -205,7 +270,46 @@ void TForm1::Timer1Timer() {
       row->setStatus(jobs::StatusFailed);
       row->setHint(reading.failureLine.isEmpty() ? ToolEndedHint : reading.failureLine);
     }
+  } else {
+    ShowTimeLeft(row);
   }
+}
+
+std::optional<double> TForm1::LaterJobsSeconds() const {
+  double seconds = 0;
+  if (stopAfterCurrent_) return seconds;
+  for (int i = CurrentJobIndex + 1; i < batchRows_; ++i) {
+    const jobs::JobRow* row = listview->row(i);
+    if (!row || row->status() == jobs::StatusDone) continue;
+    const std::int32_t length = TimeTextToSeconds(row->record.ClipLength);
+    if (length <= 0) return std::nullopt;
+    seconds += length;
+  }
+  return seconds;
+}
+
+void TForm1::ShowTimeLeft(jobs::JobRow* row) {
+  const std::optional<double> later = LaterJobsSeconds();
+  const bool filesFollow = later && *later > 0;
+  const convert::TimeLeftEstimator::Estimate estimate = timeLeft_.estimate(batchClock_.elapsed(), later);
+  QStringList line = {PercentFormat};
+  if (const QString left = convert::ProgressLineTimeLeft(estimate, filesFollow); !left.isEmpty()) line << left;
+  if (stopAfterCurrent_) line << QStringLiteral("stopping after this file");
+  ProgressBar1->setFormat(line.join(QStringLiteral("  \u00b7  ")));
+  if (row) {
+    if (const QString hint = convert::RowTimeLeftHint(estimate, filesFollow); hint != row->hint()) row->setHint(hint);
+  }
+}
+
+void TForm1::LogBatchSummary(int converted, int failed, bool stopped) {
+  const auto seconds = static_cast<std::int32_t>((batchClock_.elapsed() + 500) / 1000);
+  AppendLog(
+      QStringLiteral("\r\n%1: %2 converted, %3 failed, total time %4.\r\n")
+          .arg(stopped ? QStringLiteral("Batch stopped after the current file") : QStringLiteral("Batch finished"))
+          .arg(converted)
+          .arg(failed)
+          .arg(SecondsToTimeText(seconds)));
+  ScrollLogToEnd();
 }
 
 void TForm1::SayIfSourceEndedEarly(jobs::JobRow* row) {
@@ -226,7 +330,9 @@ void TForm1::SayIfSourceEndedEarly(jobs::JobRow* row) {
 void TForm1::EndJob() {
   Timer1->stop();
   EncoderProcess = 0;
+  timeLeft_.endJob(batchClock_.elapsed());
   ProgressBar1->setValue(0);
+  ProgressBar1->setFormat(PercentFormat);
   if (batchState_ == BatchState::Converting) {
     batchState_ = BatchState::Running;
   }

@@ -22,9 +22,9 @@ class TEffectFrm : public skin::SkinForm {
   explicit TEffectFrm(QWidget* parent);
 
   QGroupBox* volumeGroup;
-  QSlider* TrackBar1;
-  QList<QLabel*> percentLabels;  // "0%" to "400%"
-  QLabel* vsize;
+  QSlider* TrackBar1;               // the volume, 0 to 400 %
+  QList<QLabel*> percentLabels;     // "0%" to "400%"
+  QLabel* vsize;                    // the volume's figure beside the slider
   skin::PictureButton* suiButton4;  // Reset
   skin::PictureButton* okBtn;
   skin::PictureButton* suiButton3;  // Cancel

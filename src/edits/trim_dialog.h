@@ -43,8 +43,8 @@ class TtrimFrm : public skin::SkinForm {
   // OK's result: the start field and the selected length.
   void store(jobs::TStartRecord& job) const;
 
-  // Filled by the main window before the dialog is shown, in this order;
-  // the dialog never writes them.
+  // Written only by load(), before the dialog is shown; what the user
+  // changes goes to the fields and back to the job through store().
   QString DurationText;  // "hh:mm:ss", the source's whole seconds
   QString LengthText;
   QString StartText;
@@ -59,15 +59,15 @@ class TtrimFrm : public skin::SkinForm {
   QLabel* endLabel;
   edits::TimeMaskEdit* edit2;
   QLabel* lengthLabel;
-  QLineEdit* Edit3;
+  QLineEdit* Edit3;  // the selected length, "hh:mm:ss" (read-only)
   skin::PictureButton* resetBtn;
   skin::ImagePanel* playpanel;
   skin::PictureButton* playBtn;
   skin::PictureButton* pauseBtn;
   skin::PictureButton* startBtn;
   skin::PictureButton* endBtn;
-  QLabel* StaticText1;
-  skin::TrackBar* TrackBar1;
+  QLabel* StaticText1;           // the player's position, "hh:mm:ss"
+  skin::TrackBar* TrackBar1;     // the player's position slider
   skin::PictureButton* BitBtn3;  // OK
   skin::PictureButton* BitBtn5;  // Cancel
 

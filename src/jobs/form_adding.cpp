@@ -115,7 +115,7 @@ void TForm1::AddSource(const QString& file, const QString& profileIni) {
   const QString profileName = profileBox->currentText();
   const QString ext = profiles::OutputExtOf(profileName);
   EnsureDestination();
-  const QString outputPath = output::SourceDerivedOutputPath(fs, DestinationFolder(), name, ext);
+  const QString outputPath = FreeSourceDerivedPath(name, ext);
 
   jobs::TStartRecord job;
   job.SourcePath = source;

@@ -22,7 +22,6 @@ namespace kiru {
 namespace {
 
 const QString ExistsQuestion = QStringLiteral("File exists,rewrite?");
-const QString NewMark = QStringLiteral("(new)");
 
 // Enter and the loss of focus of the name editor.
 class ListEditEvents final : public QObject {
@@ -170,35 +169,38 @@ void TForm1::listEditExit() {
   name = output::WithOutputExt(name, ext);
 
   platform::FileSystem& fs = platform().fileSystem;
-  const QString folder = DestinationFolder();
-  for (;;) {
-    const QString path = output::JoinOutputPath(folder, name);
-    if (fs.folderExists(path)) {
-      // A folder can't be replaced by a file: the name gives way at once.
-    } else if (!fs.fileExists(path)) {
-      break;
-    } else if (row->status() == jobs::StatusDone && fs.sameFile(path, row->record.OutputPath)) {
-      break;  // the row's own finished output: keeping its name replaces nothing
-    } else if (IsSourceInList(path)) {
+  // Whether a name must give way to the next: the user is asked about
+  // someone else's file, never about the row's own output or a source.
+  const auto givesWay = [&](const QString& path) {
+    if (fs.folderExists(path)) return true;  // a folder can't be replaced by a file
+    if (!fs.fileExists(path)) return false;
+    if (row->status() == jobs::StatusDone && fs.sameFile(path, row->record.OutputPath))
+      return false;  // the row's own finished output: keeping its name replaces nothing
+    if (IsSourceInList(path)) {
       AppendLog(QStringLiteral("%1 is a source in the job list, so it is never replaced: the output takes another "
                                "name.\r\n")
                     .arg(path));
-    } else if (platform().dialogs.ask(QStringLiteral("Confirmation"), ExistsQuestion, platform::DialogIcon::Question,
-                                      platform::DialogButton::Yes | platform::DialogButton::No,
-                                      NoticePosition()) == platform::DialogButton::Yes) {
-      // The replaced file waits in the trash, so a mistaken Yes loses nothing.
-      if (fs.moveToTrash(path)) break;
-      platform().dialogs.message(ApplicationTitle,
-                                 QStringLiteral("The existing file can't be moved to the trash, so it is kept:\r\n%1"
-                                                "\r\n\r\nThe output takes another name.")
-                                     .arg(path),
-                                 platform::DialogIcon::Warning);
+      return true;
     }
-    name.insert(name.size() - ext.size(), NewMark);
-  }
+    if (platform().dialogs.ask(QStringLiteral("Confirmation"), ExistsQuestion, platform::DialogIcon::Question,
+                               platform::DialogButton::Yes | platform::DialogButton::No,
+                               NoticePosition()) != platform::DialogButton::Yes)
+      return true;
+    // The replaced file waits in the trash, so a mistaken Yes loses nothing.
+    if (fs.moveToTrash(path)) return false;
+    platform().dialogs.message(ApplicationTitle,
+                               QStringLiteral("The existing file can't be moved to the trash, so it is kept:\r\n%1"
+                                              "\r\n\r\nThe output takes another name.")
+                                   .arg(path),
+                               platform::DialogIcon::Warning);
+    return true;
+  };
   // A name that would pass the path's room loses the end of its stem, not
   // its extension; the row shows the name the output really gets.
-  row->record.OutputPath = output::FitOutputPath(output::JoinOutputPath(folder, name));
+  const QString typed = output::JoinOutputPath(DestinationFolder(), name);
+  row->record.OutputPath = output::FirstFreeName(typed, ext, output::ListNameMark, output::OutputPathCapacity, givesWay)
+                               .value_or(output::FreeName{output::FitOutputPath(typed), 0})
+                               .path;
   name = output::FileNamePart(row->record.OutputPath);
   listEdit->setText(name);
   row->setText(jobs::ColDestination, name);

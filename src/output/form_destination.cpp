@@ -2,6 +2,7 @@
 // rule that keeps it naming an existing folder.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QThread>
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
@@ -40,20 +41,21 @@ QPoint TForm1::NoticePosition() const { return frameGeometry().topLeft() + QPoin
 
 void TForm1::LoadDestinationHistory() {
   pathdir->setText(output::DefaultDestination(folders().homeDir));
-  DestinationHistory.Clear();
+  destinationHistory_.Clear();
   platform::FileSystem& fs = platform().fileSystem;
   const QString& file = folders().destinationIni;
   if (!fs.fileExists(file) && !fs.folderExists(file)) fs.writeFile(file, {});  // created empty
   const std::optional<QByteArray> content = fs.readFile(file);
-  if (content) DestinationHistory.AddLines(*content);
+  if (content) destinationHistory_.AddLines(*content);
   // A history we could not read is the user's still: never overwrite it.
-  KeepDestinationFile = !content && (fs.fileExists(file) || fs.folderExists(file));
-  DestinationHistory.Add(pathdir->text());
+  keepDestinationFile_ = !content && (fs.fileExists(file) || fs.folderExists(file));
+  destinationHistory_.Add(pathdir->text());
 }
 
 void TForm1::SaveDestinationHistory() {
-  if (!KeepDestinationFile) platform().fileSystem.writeFile(folders().destinationIni, DestinationHistory.FileContent());
-  DestinationHistory.Clear();
+  if (!keepDestinationFile_)
+    platform().fileSystem.writeFile(folders().destinationIni, destinationHistory_.FileContent());
+  destinationHistory_.Clear();
 }
 
 void TForm1::EnsureDestination() {
@@ -66,6 +68,20 @@ void TForm1::EnsureDestination() {
 bool TForm1::DestinationHasRoom(const QString& text) const {
   return output::LeavesRoomForName(output::ResolveDestination(text, folders().homeDir, folders().userDir),
                                    profiles::OutputExtOf(profileBox->currentText()));
+}
+
+QString TForm1::FreeSourceDerivedPath(const QString& sourceName, const QString& ext) {
+  const output::FreeName free =
+      output::SourceDerivedOutputPath(platform().fileSystem, DestinationFolder(), sourceName, ext);
+  PauseForNameTries(free.tries);
+  return free.path;
+}
+
+// Each name tried after the first costs the window 10 ms, as it always has:
+// a folder that another program is filling with numbered files then gets a
+// moment to show its newest name before the window settles on one.
+void TForm1::PauseForNameTries(int tries) {
+  if (tries > 0) QThread::msleep(10 * static_cast<unsigned long>(tries));
 }
 
 void TForm1::RetargetSelectedJobs() {
@@ -136,7 +152,7 @@ void TForm1::pathdirKeyUp(int key) {
       break;
   }
   const int caret = pathdir->hasSelectedText() ? pathdir->selectionStart() : pathdir->cursorPosition();
-  const QString proposal = DestinationHistory.CompletionFor(pathdir->text().left(caret));
+  const QString proposal = destinationHistory_.CompletionFor(pathdir->text().left(caret));
   if (proposal.isEmpty()) return;
   pathdir->setText(proposal);
   pathdir->setSelection(caret, int(proposal.size()) - caret);
@@ -146,7 +162,7 @@ void TForm1::pathdirExit() {
   const QString text = pathdir->text();
   if (output::NamesExistingFolder(platform().fileSystem, text, folders().homeDir, folders().userDir) &&
       DestinationHasRoom(text))
-    DestinationHistory.Add(text);
+    destinationHistory_.Add(text);
   else
     pathdir->setText(LastDestinationText);
 }
@@ -162,7 +178,7 @@ void TForm1::browseBtnClick() {
     return;
   }
   pathdir->setText(chosen);
-  DestinationHistory.Add(chosen);
+  destinationHistory_.Add(chosen);
   RetargetSelectedJobs();
 }
 

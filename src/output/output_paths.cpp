@@ -1,46 +1,10 @@
 #include "output/output_paths.h"
 
-#include <QThread>
-
 #include "app/characters.h"
 #include "platform/file_system.h"
 
 namespace kiru::output {
 namespace {
-
-// A path taken apart for renaming: folder part with its "/", the name's
-// stem, the "(new)" marks and the extension.
-struct NameParts {
-  QString folder;
-  QString stem;
-  QString marks;
-  QString ext;
-};
-
-NameParts SplitName(const QString& path, const QString& ext) {
-  const qsizetype slash = path.lastIndexOf(u'/');
-  NameParts p;
-  p.folder = path.left(slash + 1);
-  const QString name = path.mid(slash + 1);
-  qsizetype cut = name.size();
-  if (!ext.isEmpty() && name.size() > ext.size() && name.endsWith(ext, Qt::CaseInsensitive))
-    cut = name.size() - ext.size();
-  else if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0)
-    cut = dot;
-  p.stem = name.left(cut);
-  p.ext = name.mid(cut);
-  return p;
-}
-
-// Joins the parts, cutting the stem's end so the whole fits the capacity,
-// counted in characters as the job record counts them.
-QString Compose(const NameParts& p) {
-  const qsizetype fixed = CharacterCount(p.folder) + CharacterCount(p.marks) + CharacterCount(p.ext);
-  QString stem = p.stem;
-  const qsizetype room = OutputPathCapacity - fixed;
-  if (fixed + CharacterCount(stem) > OutputPathCapacity && room >= 1) stem = LeftCharacters(stem, room);
-  return p.folder + stem + p.marks + p.ext;
-}
 
 bool Taken(platform::FileSystem& fs, const QString& path) { return fs.fileExists(path) || fs.folderExists(path); }
 
@@ -64,24 +28,18 @@ bool LeavesRoomForName(const QString& folder, const QString& ext) {
 
 QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
-QString FitOutputPath(const QString& path) {
-  if (CharacterCount(path) <= OutputPathCapacity) return path;
-  return Compose(SplitName(path, QString()));
+QString FitOutputPath(const QString& path) { return FitPath(path, OutputPathCapacity); }
+
+FreeName MakeUniqueOutputPath(platform::FileSystem& fs, const QString& path, const QString& ext) {
+  const auto free =
+      FirstFreeName(path, ext, ListNameMark, OutputPathCapacity, [&fs](const QString& p) { return Taken(fs, p); });
+  // Only a folder within a few characters of the room runs out of marked
+  // names; the encoder's own check at Start then renames or fails the row.
+  return free.value_or(FreeName{FitOutputPath(path), 0});
 }
 
-QString MakeUniqueOutputPath(platform::FileSystem& fs, const QString& path, const QString& ext) {
-  NameParts parts = SplitName(path, ext);
-  QString candidate = Compose(parts);
-  while (Taken(fs, candidate)) {
-    parts.marks += QStringLiteral("(new)");
-    QThread::msleep(10);
-    candidate = Compose(parts);
-  }
-  return candidate;
-}
-
-QString SourceDerivedOutputPath(platform::FileSystem& fs, const QString& folder, const QString& sourceName,
-                                const QString& ext) {
+FreeName SourceDerivedOutputPath(platform::FileSystem& fs, const QString& folder, const QString& sourceName,
+                                 const QString& ext) {
   return MakeUniqueOutputPath(fs, JoinOutputPath(folder, WithOutputExt(sourceName, ext)), ext);
 }
 

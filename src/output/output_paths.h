@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "output/output_name.h"
+
 namespace kiru::platform {
 class FileSystem;
 }
@@ -37,16 +39,15 @@ QString FileNamePart(const QString& path);
 // folder alone leaves no room is returned as it is.
 QString FitOutputPath(const QString& path);
 
-// path, or with "(new)" put in front of ext at the end of the name as often
-// as needed (pausing 10 ms per step) until nothing exists at the path. A
-// folder of that name counts too: it can't take the output either. The
-// result is fitted to OutputPathCapacity.
-QString MakeUniqueOutputPath(platform::FileSystem& fs, const QString& path, const QString& ext);
+// path, fitted to OutputPathCapacity, or the list's marked name of the
+// output-name rule (output_name.h) where a file or a folder is in the way
+// (a folder can't take the output either).
+FreeName MakeUniqueOutputPath(platform::FileSystem& fs, const QString& path, const QString& ext);
 
 // The output path a source is given: its name with ext (see WithOutputExt)
 // in folder, taken names avoided (see MakeUniqueOutputPath).
-QString SourceDerivedOutputPath(platform::FileSystem& fs, const QString& folder, const QString& sourceName,
-                                const QString& ext);
+FreeName SourceDerivedOutputPath(platform::FileSystem& fs, const QString& folder, const QString& sourceName,
+                                 const QString& ext);
 
 // The absolute folder a destination text stands for: "~" and "~/..." are
 // under home, other texts without a leading "/" under userDir.

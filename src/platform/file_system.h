@@ -55,6 +55,9 @@ class FileSystem {
   virtual bool removeUnheldFile(const QString& path) = 0;
   // Deletes a file (never a folder). True when it was there and is gone.
   virtual bool removeFile(const QString& path) = 0;
+  // Gives a file another name on its volume, never over an existing file.
+  // False, with nothing changed, when it can't.
+  virtual bool renameFile(const QString& from, const QString& to) = 0;
 
   // Moves a file to the desktop's trash (freedesktop.org), where the user can
   // get it back: the home trash for a file on its volume (made when it is

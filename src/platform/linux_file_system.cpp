@@ -1,10 +1,12 @@
 #include "platform/linux_file_system.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <limits.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -305,6 +307,19 @@ bool LinuxFileSystem::removeUnheldFile(const QString& path) {
 
 bool LinuxFileSystem::removeFile(const QString& path) {
   return fileExists(path) && ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
+bool LinuxFileSystem::renameFile(const QString& from, const QString& to) {
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL) return false;
+  // A file system without that flag: a second name, which fails on a taken
+  // one, then the first name goes.
+  if (::link(source.constData(), target.constData()) != 0) return false;
+  if (::unlink(source.constData()) == 0) return true;
+  ::unlink(target.constData());  // the file keeps its first name alone
+  return false;
 }
 
 bool LinuxFileSystem::moveToTrash(const QString& path) {

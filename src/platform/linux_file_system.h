@@ -23,6 +23,7 @@ class LinuxFileSystem final : public FileSystem {
   bool writeFile(const QString& path, const QByteArray& bytes) override;
   bool removeUnheldFile(const QString& path) override;
   bool removeFile(const QString& path) override;
+  bool renameFile(const QString& from, const QString& to) override;
   bool moveToTrash(const QString& path) override;
 };
 

@@ -62,7 +62,7 @@ void TForm1::profileBoxSelect(int index) {
 
 void TForm1::GiveSourceDerivedOutput(jobs::JobRow* row) {
   const QString ext = row->record.OutputExt;
-  const QString path = output::SourceDerivedOutputPath(platform().fileSystem, DestinationFolder(), row->caption(), ext);
+  const QString path = FreeSourceDerivedPath(row->caption(), ext);
   row->setText(jobs::ColDestination, output::FileNamePart(path));
   row->record.OutputPath = path;
 }

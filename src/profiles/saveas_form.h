@@ -17,7 +17,7 @@ class TsaveasFrm : public skin::SkinForm {
  public:
   explicit TsaveasFrm(QWidget* parent);
 
-  QLabel* Label1;
+  QLabel* Label1;  // "Please name this new profile:"
   QLineEdit* profileEdit1;
   skin::PictureButton* okBtn;
   skin::PictureButton* cancelBtn;

@@ -33,7 +33,7 @@ class TSettingFrm : public skin::SkinForm {
  public:
   TSettingFrm(platform::Dialogs& dialogs, TsaveasFrm& saveas, QWidget* parent);
 
-  QLabel* Label10;
+  QLabel* Label10;  // "Profile:"
   QComboBox* profileComBox;
   QGroupBox* videoGroup;
   QComboBox* VresolutionCombox;
@@ -48,7 +48,7 @@ class TSettingFrm : public skin::SkinForm {
   skin::PictureButton* saveasBtn;
   skin::PictureButton* okBtn;
   skin::PictureButton* defaultBtn;
-  skin::PictureButton* BitBtn3;
+  skin::PictureButton* BitBtn3;  // Cancel
 
   // Set on every opening.
   QString AppDir;

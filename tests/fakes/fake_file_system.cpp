@@ -65,6 +65,15 @@ bool FakeFileSystem::removeFile(const QString& path) {
   return files.erase(path) > 0;
 }
 
+bool FakeFileSystem::renameFile(const QString& from, const QString& to) {
+  if (!files.count(from) || files.count(to) || folders.contains(to) || !folders.contains(platform::folderOf(to)))
+    return false;
+  files[to] = files[from];
+  if (auto it = contents.find(from); it != contents.end()) contents[to] = it->second;
+  removeFile(from);
+  return true;
+}
+
 void FakeFileSystem::addFolderTree(const QString& path) {
   for (QString p = path; !p.isEmpty() && !folders.contains(p); p = platform::folderOf(p)) {
     folders.insert(p);

@@ -32,6 +32,8 @@ class FakeFileSystem : public platform::FileSystem {
   // neither a folder nor in refuseWrite.
   bool writeFile(const QString& path, const QByteArray& bytes) override;
   bool removeFile(const QString& path) override;
+  // Moves a listed file with its contents to a free name in a listed folder.
+  bool renameFile(const QString& from, const QString& to) override;
   // As removeFile, but never a file listed in `held`.
   bool removeUnheldFile(const QString& path) override;
 

@@ -13,23 +13,32 @@
 
 namespace kiru::testing {
 
+// Bob's working folders for a window on the fake platform: the home folder
+// and his profile folder live in the fake file system; the program's own
+// folder (without skin files), the user profile file and the cache, which
+// the window reads or writes through Qt, in `dir`.
+inline WorkingFolders FakeUserFolders(const QTemporaryDir& dir) {
+  WorkingFolders folders;
+  folders.appDir = dir.filePath(QStringLiteral("app"));
+  QDir().mkpath(folders.appDir);
+  folders.homeDir = QStringLiteral("/home/bob");
+  folders.userDir = QStringLiteral("/home/bob/Documents/KIRU/KIRU dEdo Video Converter");
+  folders.profileDir = folders.userDir + QStringLiteral("/profile");
+  folders.configIni = QStringLiteral(KIRU_SOURCE_DIR "/data/Config/config.ini");
+  folders.userProfileIni = dir.filePath(QStringLiteral("userprofile.ini"));
+  folders.destinationIni = folders.profileDir + QStringLiteral("/destination.ini");
+  folders.cacheDir = dir.filePath(QStringLiteral("cache"));
+  QDir().mkpath(folders.cacheDir);
+  return folders;
+}
+
 struct FormFixture {
   QTemporaryDir dir;
   fakes::FakePlatform fake;
-  WorkingFolders folders;
+  WorkingFolders folders = FakeUserFolders(dir);
   std::unique_ptr<TForm1> form;
 
   FormFixture() {
-    folders.appDir = dir.filePath(QStringLiteral("app"));
-    QDir().mkpath(folders.appDir);
-    folders.homeDir = QStringLiteral("/home/bob");
-    folders.userDir = QStringLiteral("/home/bob/Documents/KIRU/KIRU dEdo Video Converter");
-    folders.profileDir = folders.userDir + QStringLiteral("/profile");
-    folders.configIni = QStringLiteral(KIRU_SOURCE_DIR "/data/Config/config.ini");
-    folders.userProfileIni = dir.filePath(QStringLiteral("userprofile.ini"));
-    folders.destinationIni = folders.profileDir + QStringLiteral("/destination.ini");
-    folders.cacheDir = dir.filePath(QStringLiteral("cache"));
-    QDir().mkpath(folders.cacheDir);
     fake.fileSystem.home = folders.homeDir;
     fake.fileSystem.addFolderTree(folders.profileDir);
   }

@@ -62,11 +62,12 @@ int main(int argc, char** argv) {
   startWatchdog(stallSeconds());
   try {
     Source source = openSource(request.input);
-    say("Duration: " + formatDuration(source.duration));
+    using kiru::tools::DurationTag, kiru::tools::ResolutionTag;
+    say(std::string(DurationTag) + " " + formatDuration(source.duration));
     if (source.video()) {
-      char line[64];
-      std::snprintf(line, sizeof line, "Resolution: %4dx%4d", source.displayWidth, source.displayHeight);
-      say(line);
+      char size[32];
+      std::snprintf(size, sizeof size, " %4dx%4d", source.displayWidth, source.displayHeight);
+      say(std::string(ResolutionTag) + size);
     }
     if (isProbe(request))
       writeScratch(request, source);

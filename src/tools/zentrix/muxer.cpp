@@ -6,6 +6,7 @@
 #include <new>
 
 #include "console.h"
+#include "tools/tool_contract.h"
 #include "watchdog.h"
 
 namespace kiru::zentrix {
@@ -115,16 +116,21 @@ void Muxer::reportProgress(bool force) {
   if (!force && now - lastReport_ < std::chrono::milliseconds(500)) return;
   lastReport_ = now;
   const double kbits = (bytes_[0] + bytes_[1]) * 8 / 1000.0;
+  // The main window reads the time and the rate by these words.
+  static const std::string format = "frame=%lld size=%.0fkB " + std::string(kiru::tools::ProgressTimeTag) + "%.2f " +
+                                    std::string(kiru::tools::ProgressRateTag) + "=%.1fkbits/s";
   char line[160];
-  std::snprintf(line, sizeof line, "frame=%lld size=%.0fkB time=%.2f bitrate=%.1fkbits/s", (long long)frames_,
-                (bytes_[0] + bytes_[1]) / 1024.0, seconds_, seconds_ > 0 ? kbits / seconds_ : 0.0);
+  std::snprintf(line, sizeof line, format.c_str(), (long long)frames_, (bytes_[0] + bytes_[1]) / 1024.0, seconds_,
+                seconds_ > 0 ? kbits / seconds_ : 0.0);
   say(line);
 }
 
 std::string Muxer::summary() const {
+  // The main window takes the summary's word as the sign of success.
+  static const std::string format =
+      "video:%.0fkB audio:%.0fkB " + std::string(kiru::tools::SuccessWord) + " headers:%.0fkB";
   char line[200];
-  std::snprintf(line, sizeof line, "video:%.0fkB audio:%.0fkB global headers:%.0fkB", bytes_[0] / 1024.0,
-                bytes_[1] / 1024.0, 0.0);
+  std::snprintf(line, sizeof line, format.c_str(), bytes_[0] / 1024.0, bytes_[1] / 1024.0, 0.0);
   return line;
 }
 

@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "app/main_window.h"
-#include "e2e/zentrix/media_check.h"
-#include "e2e/zentrix/zentrix_fixture.h"
+#include "e2e/tools/zentrix/media_check.h"
+#include "e2e/tools/zentrix/zentrix_fixture.h"
 #include "edits/crop_dialog.h"
 #include "edits/effect_dialog.h"
 #include "fakes/real_tools_platform.h"

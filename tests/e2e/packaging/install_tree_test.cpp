@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/zentrix/zentrix_fixture.h"
+#include "e2e/tools/zentrix/zentrix_fixture.h"
 #include "tools/tool_contract.h"
 
 namespace {

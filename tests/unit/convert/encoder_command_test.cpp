@@ -32,7 +32,7 @@ jobs::TStartRecord ExampleJob() {
   return job;
 }
 
-const FileExistsFn NothingExists = [](const QString&) { return false; };
+const output::TakenFn NothingExists = [](const QString&) { return false; };
 
 QString Command(jobs::TStartRecord job) { return EncoderCommandFor(job, NothingExists).text; }
 

@@ -34,29 +34,29 @@ TEST(OutputPaths, JoinAndRename) {
 TEST(OutputPaths, UniqueNamesStepOverEveryTakenEntry) {
   QTemporaryDir dir;
   const QString d = dir.path();
-  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4"), d + "/clip.mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4").path, d + "/clip.mp4");
   Touch(d + "/clip.mp4");
-  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4"), d + "/clip(new).mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4").path, d + "/clip(new).mp4");
   Touch(d + "/clip(new).mp4");
-  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4"), d + "/clip(new)(new).mp4");
-  EXPECT_EQ(SourceDerivedOutputPath(fs, d + "/", "clip.avi", ".mp4"), d + "/clip(new)(new).mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/clip.mp4", ".mp4").path, d + "/clip(new)(new).mp4");
+  EXPECT_EQ(SourceDerivedOutputPath(fs, d + "/", "clip.avi", ".mp4").path, d + "/clip(new)(new).mp4");
 
   Touch(d + "/my.mp4.mp4");
-  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/my.mp4.mp4", ".mp4"), d + "/my.mp4(new).mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/my.mp4.mp4", ".mp4").path, d + "/my.mp4(new).mp4");
 
   ASSERT_TRUE(QDir(d).mkdir("folder.mp4"));
-  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/folder.mp4", ".mp4"), d + "/folder(new).mp4");
+  EXPECT_EQ(MakeUniqueOutputPath(fs, d + "/folder.mp4", ".mp4").path, d + "/folder(new).mp4");
 }
 
 TEST(OutputPaths, LongPathsKeepTheirExtension) {
   QTemporaryDir dir;
   const QString folder = dir.path() + "/";
   const QString longName = QString(300, 'n') + ".mp4";
-  const QString fitted = MakeUniqueOutputPath(fs, folder + longName, ".mp4");
+  const QString fitted = MakeUniqueOutputPath(fs, folder + longName, ".mp4").path;
   EXPECT_EQ(fitted.size(), OutputPathCapacity);
   EXPECT_TRUE(fitted.endsWith("n.mp4"));
   Touch(fitted);
-  const QString next = MakeUniqueOutputPath(fs, folder + longName, ".mp4");
+  const QString next = MakeUniqueOutputPath(fs, folder + longName, ".mp4").path;
   EXPECT_EQ(next.size(), OutputPathCapacity);
   EXPECT_TRUE(next.endsWith("n(new).mp4"));
   EXPECT_EQ(FitOutputPath(folder + "short.mp4"), folder + "short.mp4");
@@ -86,13 +86,13 @@ TEST(OutputPaths, CapacityCountsCharactersOutsideTheBasicPlane) {
   const QString atLimit = folder + stem + ".mp4";
   ASSERT_EQ(kiru::CharacterCount(atLimit), OutputPathCapacity);
   EXPECT_EQ(FitOutputPath(atLimit), atLimit);
-  EXPECT_EQ(MakeUniqueOutputPath(fs, atLimit, ".mp4"), atLimit);
+  EXPECT_EQ(MakeUniqueOutputPath(fs, atLimit, ".mp4").path, atLimit);
 
   // One character more: the last emoji goes whole, never half of its pair.
   const QString over = folder + stem + emoji + ".mp4";
   EXPECT_EQ(FitOutputPath(over), atLimit);
   Touch(atLimit);
-  const QString next = MakeUniqueOutputPath(fs, over, ".mp4");
+  const QString next = MakeUniqueOutputPath(fs, over, ".mp4").path;
   EXPECT_EQ(kiru::CharacterCount(next), OutputPathCapacity);
   EXPECT_EQ(next, folder + stem.left(stem.size() - 2 * 5) + "(new).mp4");
 }

@@ -76,6 +76,23 @@ TEST(LinuxFileSystem, ReadsWritesAndRemovesWholeFiles) {
   EXPECT_FALSE(fs.removeFile(file));
 }
 
+TEST(LinuxFileSystem, RenamesNeverOverAnotherFile) {
+  QTemporaryDir dir;
+  LinuxFileSystem fs;
+  const QString from = dir.filePath("joblist.json");
+  const QString to = dir.filePath("joblist.json.unreadable");
+  makeFile(from, 3);
+  makeFile(dir.filePath("taken"), 5);
+  EXPECT_FALSE(fs.renameFile(from, dir.filePath("taken")));
+  EXPECT_EQ(fs.fileSize(dir.filePath("taken")), 5);
+  EXPECT_FALSE(fs.renameFile(from, dir.filePath("no/folder/x")));
+  EXPECT_TRUE(fs.fileExists(from));
+  EXPECT_TRUE(fs.renameFile(from, to));
+  EXPECT_FALSE(fs.fileExists(from));
+  EXPECT_EQ(fs.fileSize(to), 3);
+  EXPECT_FALSE(fs.renameFile(from, dir.filePath("again")));  // gone
+}
+
 TEST(LinuxFileSystem, CurrentFolderAndOwnPlaces) {
   QTemporaryDir dir;
   LinuxFileSystem fs;
@@ -84,7 +101,7 @@ TEST(LinuxFileSystem, CurrentFolderAndOwnPlaces) {
   EXPECT_EQ(fs.currentFolder(), QDir(dir.path()).canonicalPath());
   EXPECT_FALSE(fs.setCurrentFolder(dir.filePath("missing")));
   EXPECT_TRUE(fs.setCurrentFolder(before));
-  EXPECT_TRUE(fs.executablePath().endsWith("/platform_file_system_test"));
+  EXPECT_TRUE(fs.executablePath().endsWith("/unit_platform_file_system"));
   EXPECT_EQ(fs.appDir(), QStringLiteral(KIRU_TEST_BIN));
   EXPECT_FALSE(fs.userName().isEmpty());
 }

@@ -62,7 +62,7 @@ class FrameTest : public QObject {
   // Runs `act` once, as soon as a row first shows `status`, inside the batch.
   void When(const QString& status, std::function<void()> act) {
     auto done = std::make_shared<bool>(false);
-    connect(Form().listview, &QTreeWidget::itemChanged, this, [=](QTreeWidgetItem* item, int) {
+    connect(Form().listview, &QTreeWidget::itemChanged, this, [this, done, status, act](QTreeWidgetItem* item, int) {
       if (*done || item->text(kiru::jobs::ColStatus) != status) return;
       *done = true;
       QTimer::singleShot(0, fx_->form.get(), act);
@@ -124,7 +124,7 @@ class FrameTest : public QObject {
       QCOMPARE(Fake().power.calls, QStringList({"PowerOff"}));  // the batch went on to its end
     } else {
       QCOMPARE(Fake().processes.starts.size(), size_t(1));  // b never starts
-      QCOMPARE(Fake().processes.killedNames, QStringList({"zentrix", "zentrix", "preview"}));
+      QCOMPARE(Fake().processes.killedNames, QStringList({"zentrix", "preview"}));
       QVERIFY(!Fake().processes.isRunning(Fake().processes.starts.at(0).pid));
       QVERIFY(Fake().power.calls.isEmpty());  // no after-done action either
       QVERIFY(!Form().isVisible());

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/version.h"
 #include "fakes/fake_platform.h"
+#include "fakes/form_fixture.h"
 #include "fakes/sample_job.h"
 #include "fakes/stand_in_logind.h"
 #include "jobs/job_list.h"
@@ -35,10 +36,7 @@ struct GuardedForm {
   std::unique_ptr<kiru::TForm1> form;
 
   explicit GuardedForm(QDBusConnection bus) : power(std::move(bus)) {
-    kiru::WorkingFolders folders;
-    folders.appDir = QStringLiteral("/nowhere/app");
-    folders.destinationIni = dir.filePath(QStringLiteral("destination.ini"));
-    form = std::make_unique<kiru::TForm1>(bundle, folders);
+    form = std::make_unique<kiru::TForm1>(bundle, kiru::testing::FakeUserFolders(dir));
   }
   void addJob(const QString& name, QByteArrayList output) {
     form->listview->addRow({name + ".avi", "1 MB", "00:01:30", name + ".mp4", kiru::jobs::StatusReady},

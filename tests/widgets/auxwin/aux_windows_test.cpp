@@ -8,6 +8,7 @@
 #include "auxwin/about_box.h"
 #include "auxwin/log_window.h"
 #include "fakes/fake_platform.h"
+#include "fakes/form_fixture.h"
 
 using namespace kiru;
 
@@ -20,6 +21,7 @@ const QString AppDir = QStringLiteral("/opt/kiru");
 class AuxWindowsTest : public QObject {
   Q_OBJECT
 
+  QTemporaryDir dir_;
   fakes::FakePlatform fake_;
   std::unique_ptr<TForm1> form_;
 
@@ -29,8 +31,8 @@ class AuxWindowsTest : public QObject {
     fake_.shell.opened.clear();
     fake_.shell.succeed = true;
     fake_.fileSystem.addFolderTree(AppDir);
-    WorkingFolders folders;
-    folders.appDir = AppDir;
+    WorkingFolders folders = testing::FakeUserFolders(dir_);
+    folders.appDir = AppDir;  // the help guide's place in the fake file system
     form_ = std::make_unique<TForm1>(fake_.bundle, folders);
   }
   void cleanup() {

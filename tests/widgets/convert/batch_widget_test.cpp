@@ -10,6 +10,7 @@
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "fakes/fake_platform.h"
+#include "fakes/form_fixture.h"
 #include "fakes/sample_job.h"
 #include "jobs/job_list.h"
 #include "skin/picture_button.h"
@@ -39,6 +40,7 @@ class BatchTest : public QObject {
   Q_OBJECT
 
  private:
+  QTemporaryDir dir_;
   std::unique_ptr<kiru::fakes::FakePlatform> fake_;
   std::unique_ptr<kiru::TForm1> form_;
   // Every text that a row's "Status" showed, in order, per source name.
@@ -64,9 +66,8 @@ class BatchTest : public QObject {
   void init() {
     fake_ = std::make_unique<kiru::fakes::FakePlatform>();
     fake_->fileSystem.addFolderTree("/out");
-    kiru::WorkingFolders folders;
-    folders.appDir = "/nowhere/app";  // no skin files: the Start picture stays
-    form_ = std::make_unique<kiru::TForm1>(fake_->bundle, folders);
+    // No skin files in the program's folder: the Start picture stays.
+    form_ = std::make_unique<kiru::TForm1>(fake_->bundle, kiru::testing::FakeUserFolders(dir_));
     statusLog_.clear();
     lastStatus_.clear();
     barLog_.clear();

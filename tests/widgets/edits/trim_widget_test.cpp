@@ -13,6 +13,7 @@
 #include "edits/time_mask_edit.h"
 #include "edits/trim_dialog.h"
 #include "fakes/fake_platform.h"
+#include "fakes/form_fixture.h"
 #include "fakes/sample_job.h"
 #include "jobs/job_list.h"
 #include "preview/embedded_player.h"
@@ -32,6 +33,7 @@ class TrimTest : public QObject {
   Q_OBJECT
 
  private:
+  QTemporaryDir dir_;
   std::unique_ptr<kiru::fakes::FakePlatform> fake_;
   std::unique_ptr<kiru::TForm1> form_;
 
@@ -65,9 +67,7 @@ class TrimTest : public QObject {
  private slots:
   void init() {
     fake_ = std::make_unique<kiru::fakes::FakePlatform>();
-    kiru::WorkingFolders folders;
-    folders.appDir = "/nowhere/app";
-    form_ = std::make_unique<kiru::TForm1>(fake_->bundle, folders);
+    form_ = std::make_unique<kiru::TForm1>(fake_->bundle, kiru::testing::FakeUserFolders(dir_));
     form_->move(100, 50);
   }
 

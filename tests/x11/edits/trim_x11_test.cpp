@@ -14,10 +14,11 @@
 #include "desktop/own_children.h"
 #include "desktop/panel_picture.h"
 #include "desktop/window_manager.h"
-#include "e2e/zentrix/media_check.h"
+#include "e2e/tools/zentrix/media_check.h"
 #include "edits/time_mask_edit.h"
 #include "edits/trim_dialog.h"
 #include "fakes/fake_platform.h"
+#include "fakes/real_tools_platform.h"
 #include "fakes/sample_job.h"
 #include "jobs/job_list.h"
 #include "platform/linux_file_system.h"
@@ -89,9 +90,7 @@ class TrimX11Test : public QObject {
     fake_ = std::make_unique<kiru::fakes::FakePlatform>();
     bundle_ = std::make_unique<kiru::platform::Platform>(kiru::platform::Platform{
         fake_->dialogs, fake_->shell, fileSystem_, processes_, fake_->singleInstance, fake_->power, *windows_});
-    kiru::WorkingFolders folders;
-    folders.appDir = KIRU_APPDIR;
-    form_ = std::make_unique<kiru::TForm1>(*bundle_, folders);
+    form_ = std::make_unique<kiru::TForm1>(*bundle_, kiru::fakes::RealToolsFolders(dir_.filePath("home")));
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     row_ = form_->listview->addRow({"counter.mp4", "1 MB", ClipDuration, "counter.mp4", "ready"},

@@ -27,7 +27,7 @@
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
 #include "platform/x11_foreign_window.h"
-#include "x11/preview/player_process.h"
+#include "x11/tools/preview/player_process.h"
 
 using namespace kiru;
 using test::shownFrameCounter;

@@ -112,7 +112,9 @@ TEST(ZentrixConvert, ContainersAndCodecs) {
     EXPECT_EQ(mediaInfo(out, "General;%Format%"), c.general);
     EXPECT_EQ(mediaInfo(out, "Video;%Format%|%Width%x%Height%"), c.video + "|320x240");
     EXPECT_EQ(mediaInfo(out, "Audio;%Format%|%Channels%"), c.audio + "|2");
-    if (c.vcodec == "xvid") EXPECT_EQ(mediaInfo(out, "Video;%CodecID%"), "XVID");
+    if (c.vcodec == "xvid") {
+      EXPECT_EQ(mediaInfo(out, "Video;%CodecID%"), "XVID");
+    }
   }
 }
 
@@ -328,7 +330,9 @@ TEST(ZentrixConvert, RealSamples) {
     expectSuccess(convert(SharedMedia + "/" + name, out));
     const double video = seconds(mediaInfo(out, "Video;%Duration%")),
                  audio = seconds(mediaInfo(out, "Audio;%Duration%"));
-    if (video > 0) EXPECT_NEAR(audio, video, 0.15);
+    if (video > 0) {
+      EXPECT_NEAR(audio, video, 0.15);
+    }
   }
 }
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "tools/preview/player_args.h"
-#include "x11/preview/player_process.h"
+#include "x11/tools/preview/player_process.h"
 
 namespace {
 

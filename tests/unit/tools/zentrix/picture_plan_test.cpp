@@ -94,29 +94,35 @@ TEST(PicturePlan, StepsInOrder) {
 TEST(ChannelMix, MixesDownWithoutGoingOverFullScale) {
   struct Case {
     const char* name;
-    AVChannelLayout layout;
+    uint64_t channels;
     int outputs;
   };
-  const Case cases[] = {{"5.1", AV_CHANNEL_LAYOUT_5POINT1, 2},         {"5.1(back)", AV_CHANNEL_LAYOUT_5POINT1_BACK, 2},
-                        {"7.1", AV_CHANNEL_LAYOUT_7POINT1, 2},         {"quad", AV_CHANNEL_LAYOUT_QUAD, 2},
-                        {"5.1 to mono", AV_CHANNEL_LAYOUT_5POINT1, 1}, {"stereo to mono", AV_CHANNEL_LAYOUT_STEREO, 1}};
+  const Case cases[] = {{"5.1", AV_CH_LAYOUT_5POINT1, 2},         {"5.1(back)", AV_CH_LAYOUT_5POINT1_BACK, 2},
+                        {"7.1", AV_CH_LAYOUT_7POINT1, 2},         {"quad", AV_CH_LAYOUT_QUAD, 2},
+                        {"5.1 to mono", AV_CH_LAYOUT_5POINT1, 1}, {"stereo to mono", AV_CH_LAYOUT_STEREO, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto mix = channelMix(c.layout, c.outputs);
+    AVChannelLayout layout;
+    ASSERT_EQ(av_channel_layout_from_mask(&layout, c.channels), 0);
+    const auto mix = channelMix(layout, c.outputs);
     ASSERT_EQ(mix.size(), size_t(c.outputs));
     const auto gain = [&](size_t out, AVChannel ch) {
-      const int i = av_channel_layout_index_from_channel(&c.layout, ch);
+      const int i = av_channel_layout_index_from_channel(&layout, ch);
       return i < 0 ? -1.0 : mix[out][size_t(i)];
     };
     for (size_t out = 0; out < mix.size(); ++out) {
       // In phase and at full scale on every channel, an output reaches full scale and no more.
       EXPECT_NEAR(std::accumulate(mix[out].begin(), mix[out].end(), 0.0), 1.0, 1e-9);
       const double front = gain(out, c.outputs == 1 || out == 0 ? AV_CHAN_FRONT_LEFT : AV_CHAN_FRONT_RIGHT);
-      if (const double centre = gain(out, AV_CHAN_FRONT_CENTER); centre >= 0)
+      if (const double centre = gain(out, AV_CHAN_FRONT_CENTER); centre >= 0) {
         EXPECT_NEAR(centre, front * M_SQRT1_2 * (c.outputs == 1 ? 2 : 1), 1e-9);
-      if (const double surround = gain(out, out == 0 ? AV_CHAN_SIDE_LEFT : AV_CHAN_SIDE_RIGHT); surround >= 0)
+      }
+      if (const double surround = gain(out, out == 0 ? AV_CHAN_SIDE_LEFT : AV_CHAN_SIDE_RIGHT); surround >= 0) {
         EXPECT_NEAR(surround, front * M_SQRT1_2, 1e-9);
-      if (const double effects = gain(out, AV_CHAN_LOW_FREQUENCY); effects >= 0) EXPECT_EQ(effects, 0.0);
+      }
+      if (const double effects = gain(out, AV_CHAN_LOW_FREQUENCY); effects >= 0) {
+        EXPECT_EQ(effects, 0.0);
+      }
     }
   }
   const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO, stereo = AV_CHANNEL_LAYOUT_STEREO;

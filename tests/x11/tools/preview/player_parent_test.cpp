@@ -9,8 +9,8 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e/zentrix/tool_process.h"
-#include "e2e/zentrix/zentrix_fixture.h"
+#include "e2e/tools/zentrix/tool_process.h"
+#include "e2e/tools/zentrix/zentrix_fixture.h"
 #include "tools/tool_contract.h"
 
 using namespace kiru::test;

@@ -22,7 +22,7 @@
 #include "media/shared_media.h"
 #include "platform/x11_foreign_window.h"
 #include "tools/tool_contract.h"
-#include "x11/preview/player_process.h"
+#include "x11/tools/preview/player_process.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -138,7 +138,9 @@ TEST(ZentrixTiming, OutputIsAsLongAsTheContent) {
     const std::vector<Picture> pics = decodePictures(out);
     ASSERT_FALSE(pics.empty());
     EXPECT_EQ(pics.front().counter(), 0);
-    if (c.video > 2) EXPECT_LE(worstSyncError(pics, decodeSound(out)), SyncLimit);
+    if (c.video > 2) {
+      EXPECT_LE(worstSyncError(pics, decodeSound(out)), SyncLimit);
+    }
   }
 }
 

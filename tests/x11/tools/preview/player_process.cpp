@@ -1,4 +1,4 @@
-#include "x11/preview/player_process.h"
+#include "x11/tools/preview/player_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
