@@ -27,6 +27,7 @@
 #include "preview/embedded_player.h"
 #include "skin/picture_button.h"
 #include "skin/track_bar.h"
+#include "x11/tools/preview/player_process.h"
 
 using kiru::TtrimFrm;
 
@@ -99,7 +100,7 @@ class TrimX11Test : public QObject {
 
   void cleanup() {
     form_.reset();
-    QTRY_COMPARE(runningPlayers(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(runningPlayers(), 0, kiru::test::PlayerTeardownMs);
   }
 
   void playsInItsPanelAndAClickOnThePictureKeepsItPlaying() {
@@ -128,7 +129,7 @@ class TrimX11Test : public QObject {
       QCOMPARE(runningPlayers(), 1);
     });
     // Closing the dialog ends its player.
-    QTRY_COMPARE(runningPlayers(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(runningPlayers(), 0, kiru::test::PlayerTeardownMs);
   }
 
   void movingTheBarRestartsAtTheNewSecond() {
@@ -159,7 +160,7 @@ class TrimX11Test : public QObject {
       QCOMPARE(d.TrackBar1->value(), 2);
       QCOMPARE(d.StaticText1->text(), QStringLiteral("00:00:02"));
       QCOMPARE(d.player().window(), kiru::platform::ForeignWindowId(0));
-      QTRY_COMPARE(runningPlayers(), 0);  // Q ended it
+      QTRY_COMPARE_WITH_TIMEOUT(runningPlayers(), 0, kiru::test::PlayerTeardownMs);  // Q ended it
     });
   }
 
