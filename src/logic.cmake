@@ -5,11 +5,13 @@
 # list.
 set(KIRU_LOGIC_SOURCES
   app/decimal_text.cpp
+  app/given_files.cpp
   app/process_helpers.cpp
   app/time_text.cpp
   app/tool_command.cpp
   app/tool_channels.cpp
   app/working_folders.cpp
+  convert/batch_notice.cpp
   convert/convert_output.cpp
   convert/encoder_command.cpp
   convert/frame_fit.cpp
@@ -19,6 +21,7 @@ set(KIRU_LOGIC_SOURCES
   jobs/job_list_file.cpp
   jobs/probe_output.cpp
   jobs/probe_run.cpp
+  jobs/source_types.cpp
   jobs/start_record.cpp
   output/destination_history.cpp
   output/output_name.cpp

@@ -2,7 +2,8 @@
 // 60 s clip with the real encoder, reads its output every 100 ms as the
 // batch does, and compares the estimate shown when a tenth (a quarter, a
 // half) of the file is done with the time the rest really took.
-//   build/bench/bin/time_left_bench [--runs N] [--size WxH]
+//   build/bench/bin/time_left_bench [--runs N] [--size WxH] [--vcodec C] [--out WxH]
+// (source size, output codec and size: 1280x720, mpeg4, 640*480 unless given)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -35,10 +36,14 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   int runs = 3;
   QString size = QStringLiteral("1280x720");
+  QString vcodec = QStringLiteral("mpeg4");
+  QString out = QStringLiteral("640*480");
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == "--runs") runs = args[i + 1].toInt();
     if (args[i] == "--size") size = args[i + 1];
+    if (args[i] == "--vcodec") vcodec = args[i + 1];
+    if (args[i] == "--out") out = args[i + 1];
   }
   QTemporaryDir dir;
   const QString clip = dir.filePath("steady.avi");
@@ -57,9 +62,9 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     clock.start();
     encoder.start(QStringLiteral(KIRU_APPDIR "/zentrix"),
-                  {"kdv",   "-y",      "-i",       clip,  "-vcodec", "mpeg4",   "-b",
-                   "1200k", "-acodec", "aac",      "-ac", "2",       "-ar",     "44100",
-                   "-ab",   "128k",    "-threads", "3",   "-s",      "640*480", dir.filePath("out.mp4")});
+                  {"kdv",   "-y",      "-i",       clip,  "-vcodec", vcodec, "-b",
+                   "1200k", "-acodec", "aac",      "-ac", "2",       "-ar",  "44100",
+                   "-ab",   "128k",    "-threads", "3",   "-s",      out,    dir.filePath("out.mp4")});
     kiru::convert::TimeLeftEstimator estimator;
     estimator.startBatch();
     estimator.startJob(ClipSeconds, clock.elapsed());

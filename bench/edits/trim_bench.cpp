@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   kiru::platform::X11ForeignWindows windows;
   kiru::fakes::FakePlatform fake;
   kiru::platform::Platform bundle{fake.dialogs,        fake.shell, fileSystem, processes,
-                                  fake.singleInstance, fake.power, windows};
+                                  fake.singleInstance, fake.power, windows,    fake.notices};
   kiru::WorkingFolders folders;
   folders.appDir = KIRU_APPDIR;
   kiru::TForm1 form(bundle, folders);

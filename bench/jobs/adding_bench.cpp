@@ -93,8 +93,8 @@ int main(int argc, char* argv[]) {
   fakes::FakePlatform fakes;
   platform::LinuxFileSystem fileSystem;
   platform::LinuxProcesses processes(QStringLiteral(KIRU_APPDIR));
-  platform::Platform platform{fakes.dialogs,        fakes.shell, fileSystem,          processes,
-                              fakes.singleInstance, fakes.power, fakes.foreignWindows};
+  platform::Platform platform{fakes.dialogs,        fakes.shell, fileSystem,           processes,
+                              fakes.singleInstance, fakes.power, fakes.foreignWindows, fakes.notices};
   const WorkingFolders folders = fakes::RealToolsFolders(dir.filePath(QStringLiteral("home")));
 
   TForm1 form(platform, folders);

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   platform::LinuxProcesses processes{QStringLiteral(KIRU_APPDIR)};
   platform::X11ForeignWindows windows;
   platform::Platform bundle{fakes.dialogs,        fakes.shell, fileSystem, processes,
-                            fakes.singleInstance, fakes.power, windows};
+                            fakes.singleInstance, fakes.power, windows,    fakes.notices};
   const WorkingFolders folders = fakes::RealToolsFolders(dir.filePath("home"));
 
   TForm1 form(bundle, folders);

@@ -1,8 +1,11 @@
 // Program entry: one copy per user, the working folders, then the main
-// window (which makes the tool channels as it is created).
+// window (which makes the tool channels as it is created) and the files the
+// program was started with.
 #include <QApplication>
+#include <QDir>
 
 #include "app/app_identity.h"
+#include "app/given_files.h"
 #include "app/main_window.h"
 #include "app/working_folders.h"
 #include "platform/instance_window.h"
@@ -19,14 +22,19 @@ int main(int argc, char* argv[]) {
   // X11 takes the windows' class from the application name; a second start
   // looks for it.
   QApplication::setApplicationName(kiru::ApplicationTitle);
+  // The desktop entry: notifications and the task bar name the program by it.
+  QGuiApplication::setDesktopFileName(kiru::DesktopId);
 
   kiru::platform::LinuxPlatform system;
   kiru::platform::Platform& platform = system.bundle();
 
+  const QStringList files = kiru::GivenFiles(QApplication::arguments().mid(1), QDir::currentPath());
   if (!platform.singleInstance.acquire(kiru::SingleInstanceName)) {
-    // The first copy may not have its window yet; then there is nobody to
-    // tell and we just end.
-    platform.singleInstance.postToWindowOfClass(kiru::MainWindowClass, kiru::RestoreInstanceMessage);
+    // Files go to the first copy, which adds them and comes to the front.
+    // Without them, or without a session bus, it is only brought back; if it
+    // has no window yet there is nobody to tell and we just end.
+    if (files.isEmpty() || !platform.singleInstance.handOverFiles(kiru::DesktopId, files))
+      platform.singleInstance.postToWindowOfClass(kiru::MainWindowClass, kiru::RestoreInstanceMessage);
     return 0;
   }
 
@@ -38,7 +46,13 @@ int main(int argc, char* argv[]) {
   kiru::platform::setWindowClass(form, kiru::MainWindowClass);
   const kiru::platform::InstanceMessageFilter restoreFilter(kiru::RestoreInstanceMessage,
                                                             [&form] { kiru::platform::restoreAndRaise(form); });
+  platform.singleInstance.offerFileHandover(kiru::DesktopId, [&form](const QStringList& handed) {
+    kiru::platform::restoreAndRaise(form);
+    form.AddGivenFiles(handed);
+  });
   form.show();
   form.RestoreLastSession();
+  // After the last session's rows, once the window is up.
+  form.AddGivenFiles(files);
   return app.exec();
 }

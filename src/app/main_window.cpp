@@ -288,6 +288,9 @@ void TForm1::connectHandlers() {
   connect(logBtn, &QAbstractButton::clicked, this, &TForm1::logBtnClick);
   connect(helpBtn, &QAbstractButton::clicked, this, &TForm1::helpBtnClick);
   connect(aboutBtn, &QAbstractButton::clicked, this, &TForm1::aboutBtnClick);
+
+  // Keys and names for screen readers, once every control is there
+  setUpKeyboard();
 }
 
 }  // namespace kiru

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -186,6 +187,10 @@ class TForm1 : public QWidget {
   bool asleep_ = false;                 // between PrepareForSleep(true) and (false)
   bool logAwayWhileMinimised_ = false;  // the log window was hidden with us
 
+  // ---- src/app/form_keyboard.cpp: Tab order, shortcuts, names for screen readers ----
+ private:
+  void setUpKeyboard();
+
   // ---- src/jobs/form_selection.cpp: the jobs an action works on ----
  public:
   // The first selected job for the single-job dialogs; a one-row list
@@ -207,11 +212,22 @@ class TForm1 : public QWidget {
   // addOne(0) to addOne(count - 1), saying in progressEdit how far it got
   // when there are several.
   void AddWithProgress(qsizetype count, const std::function<void(qsizetype)>& addOne);
+  // Files the desktop gave the program (its arguments, or a later start's):
+  // added as the Add button adds chosen files, once no other adding and no
+  // dialog is under way.
+  void AddGivenFiles(const QStringList& files);
+  // Where the Add dialog opens: the folder last added from, while it exists.
+  QString AddStartFolder();
 
  private:
   void setUpAdding();
+  // Adds files as the Add button does once they are chosen.
+  void AddFiles(const QStringList& files, const QString& profileIni);
+  void AddWaitingGivenFiles();
   // The probe's rejection notice for a source, shown as its full path.
   void RejectSource(const QString& shown);
+  QStringList givenFiles_;  // waiting for AddWaitingGivenFiles
+  bool adding_ = false;     // AddWithProgress runs
 
   // ---- src/jobs/form_list_editing.cpp: the name editor, moving and removing rows ----
  public:
@@ -374,6 +390,19 @@ class TForm1 : public QWidget {
   platform::ProcessId EncoderProcess = 0;
   convert::ConvertOutputScanner convertScanner_;
   QEventLoop* jobWait_ = nullptr;
+
+  // ---- src/convert/form_batch_notice.cpp: the desktop told how the batch goes ----
+ private:
+  // A batch begins: it will convert the rows up to batchRows_ not done yet.
+  void BeginBatchTally();
+  // `ended` of the batch's jobs are over and the running one is jobDone
+  // (0 to 1) through; the task-bar entry shows the batch's share.
+  void ShowBatchProgress(int ended, double jobDone);
+  // While none of our windows is active: a notification of the outcome and
+  // the window's call for attention.
+  void TellBatchEnded(int converted, int failed);
+  int batchJobs_ = 0;
+  int batchEnded_ = 0;
 
   // ---- src/convert/form_after_done.cpp: what follows a finished batch ----
  private:

@@ -16,12 +16,15 @@ class FolderWalk {
   FolderWalk(platform::FileSystem& fs, platform::Dialogs& dialogs, QString caption, QString start)
       : fs_(fs), dialogs_(dialogs), caption_(std::move(caption)), current_(std::move(start)) {}
 
-  void step(const QString& name, const QString& failureText) {
+  // True when the level is there now.
+  bool step(const QString& name, const QString& failureText) {
     const QString candidate = platform::joinPath(current_, name);
-    if (fs_.folderExists(candidate) || fs_.createFolder(candidate))
+    if (fs_.folderExists(candidate) || fs_.createFolder(candidate)) {
       current_ = candidate;
-    else
-      dialogs_.message(caption_, failureText);
+      return true;
+    }
+    dialogs_.message(caption_, failureText);
+    return false;
   }
 
   const QString& current() const { return current_; }
@@ -53,6 +56,23 @@ QString settleCacheFolder(platform::FileSystem& fs) {
   return own;
 }
 
+// The levels of the documents folder below the home folder: those the
+// desktop names (xdg-user-dirs), or "Documents" where it names none, names
+// the home folder itself (a folder it has switched off) or names one outside
+// the home folder. A working folder made at ~/Documents before the desktop
+// named another stays where it is, with the user's profiles in it.
+QStringList documentsLevels(platform::FileSystem& fs, const QString& home) {
+  const QString fallback = QStringLiteral("Documents");
+  const QString documents = fs.documentsFolder();
+  const QString below = home.endsWith(u'/') ? home : home + u'/';
+  if (home.isEmpty() || !documents.startsWith(below) || documents.size() == below.size()) return {fallback};
+  const QStringList levels = documents.mid(below.size()).split(u'/', Qt::SkipEmptyParts);
+  if (levels == QStringList{fallback}) return levels;
+  const QString old = platform::joinPath(platform::joinPath(platform::joinPath(home, fallback), QStringLiteral("KIRU")),
+                                         QStringLiteral("KIRU dEdo Video Converter"));
+  return fs.folderExists(old) || levels.contains(QStringLiteral("..")) ? QStringList{fallback} : levels;
+}
+
 }  // namespace
 
 WorkingFoldersOutcome SettleWorkingFolders(platform::FileSystem& fs, platform::Dialogs& dialogs,
@@ -63,7 +83,7 @@ WorkingFoldersOutcome SettleWorkingFolders(platform::FileSystem& fs, platform::D
   f.homeDir = fs.homeFolder();
   f.configIni = platform::joinPath(f.appDir, QStringLiteral("Config/config.ini"));
   const QString userName = userFolderName(fs, f.homeDir);
-  const QString documents = QStringLiteral("Documents");
+  const QStringList documents = documentsLevels(fs, f.homeDir);
 
   QString start = f.homeDir.isEmpty() ? QString() : platform::folderOf(f.homeDir);
   if (start.isEmpty() || !fs.folderExists(start)) {
@@ -80,7 +100,9 @@ WorkingFoldersOutcome SettleWorkingFolders(platform::FileSystem& fs, platform::D
 
   FolderWalk walk(fs, dialogs, caption, start);
   walk.step(userName, QStringLiteral("Can't create directory  \\") + userName + QStringLiteral(" !"));
-  walk.step(documents, QStringLiteral("Can't create directory \\My Documents !"));
+  // The documents folder is one level to the user however deep it lies.
+  for (const QString& level : documents)
+    if (!walk.step(level, QStringLiteral("Can't create directory \\My Documents !"))) break;
   walk.step(QStringLiteral("KIRU"), QStringLiteral("Can't create directory \\KIRU !"));
   f.userDir = walk.current();
   walk.step(QStringLiteral("KIRU dEdo Video Converter"), QStringLiteral("Can't create directory \\PROG-NAME !"));

@@ -13,7 +13,7 @@ class FileSystem;
 struct WorkingFolders {
   QString appDir;          // folder of the executable
   QString homeDir;         // the user's home folder: where "~/KIRU" lives
-  QString userDir;         // normally ~/Documents/KIRU/KIRU dEdo Video Converter
+  QString userDir;         // normally <documents folder>/KIRU/KIRU dEdo Video Converter
   QString profileDir;      // normally userDir + "/profile"
   QString configIni;       // appDir + "/Config/config.ini"
   QString userProfileIni;  // profileDir + "/userprofile.ini"

@@ -23,6 +23,7 @@ TlogFrm::TlogFrm(QWidget* parent) : skin::SkinForm(QStringLiteral("LOG"), true, 
   setPalette(silver);
 
   Memo1 = new QPlainTextEdit(this);
+  Memo1->setAccessibleName(QStringLiteral("Log"));
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setGeometry(1, 23, 395, 341);
   Memo1->setReadOnly(true);

@@ -112,6 +112,7 @@ void TForm1::startButtonClick() {
   int failed = 0;
   stopAfterCurrent_ = false;
   bool stopped = false;  // with files left to convert
+  BeginBatchTally();
   for (int i = 0; i < batchRows_ && batchState_ != BatchState::Closing; ++i) {
     jobs::JobRow* row = listview->row(i);
     if (!row || row->status() == jobs::StatusDone) continue;
@@ -123,6 +124,7 @@ void TForm1::startButtonClick() {
     if (batchState_ == BatchState::Closing) break;
     const jobs::JobRow* ended = listview->row(i);
     ++(ended && ended->status() == jobs::StatusDone ? converted : failed);
+    ShowBatchProgress(converted + failed, 0);
   }
   const bool closing = batchState_ == BatchState::Closing;
   batchState_ = BatchState::Idle;
@@ -138,6 +140,7 @@ void TForm1::startButtonClick() {
   }
   progressEdit->show();
   ProgressBar1->setTextVisible(false);
+  TellBatchEnded(converted, failed);
   // A batch the user stopped is not done: nothing powers the computer off
   // or opens a folder on its behalf.
   if (!stopped) RunAfterDoneAction(afterDoneBox->currentIndex());
@@ -254,6 +257,7 @@ void TForm1::Timer1Timer() {
     if (row) {
       row->setStatus(convert::PercentText(*reading.seconds, JobSeconds));
     }
+    ShowBatchProgress(batchEnded_, double(*reading.seconds) / std::max(JobSeconds, 1));
   }
   if (reading.end == convert::JobEnd::Success) {
     if (row) {

@@ -54,7 +54,6 @@ TCropFrm::TCropFrm(QWidget* parent) : skin::SkinForm(CropCaption, false, QSize(3
   suiButton2 = skin::MakeCaptionButton(body, "suiButton2", QStringLiteral("OK"), QRect(168, 234, 80, 28));
   suiButton3 = skin::MakeCaptionButton(body, "suiButton3", QStringLiteral("Cancel"), QRect(259, 234, 80, 28));
   setDefaultButton(suiButton2);
-  for (QWidget* button : {suiButton1, suiButton2, suiButton3}) button->setFocusPolicy(Qt::TabFocus);
 
   connect(suiButton1, &QAbstractButton::clicked, this, &TCropFrm::suiButton1Click);
   connect(suiButton2, &QAbstractButton::clicked, this, &QDialog::accept);

@@ -70,7 +70,6 @@ TEffectFrm::TEffectFrm(QWidget* parent) : skin::SkinForm(EffectCaption, false, Q
   okBtn = skin::MakeCaptionButton(body, "okBtn", QStringLiteral("OK"), QRect(236, 140, 80, 28));
   suiButton3 = skin::MakeCaptionButton(body, "suiButton3", QStringLiteral("Cancel"), QRect(324, 140, 80, 28));
   setDefaultButton(okBtn);
-  for (QWidget* button : {suiButton4, okBtn, suiButton3}) button->setFocusPolicy(Qt::TabFocus);
 
   connect(TrackBar1, &QSlider::valueChanged, this, &TEffectFrm::TrackBar1Change);
   connect(suiButton4, &QAbstractButton::clicked, this, &TEffectFrm::suiButton4Click);

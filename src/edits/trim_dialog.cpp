@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 #include "app/app_identity.h"
 #include "app/time_text.h"
@@ -110,6 +111,12 @@ void TtrimFrm::createTimeFields() {
   Edit3->setAlignment(Qt::AlignCenter);
   Edit3->setText(QStringLiteral("========"));
   resetBtn = skin::MakeCaptionButton(leftPanel, "resetBtn", QStringLiteral("Reset"), {43, 269, 57, 27});
+  // Each field is named by the label above it, which points at it.
+  const std::pair<QLabel*, QLineEdit*> fields[] = {{startLabel, edit1}, {endLabel, edit2}, {lengthLabel, Edit3}};
+  for (const auto& [label, field] : fields) {
+    label->setBuddy(field);
+    field->setAccessibleName(label->text().remove(u':'));
+  }
 }
 
 void TtrimFrm::createPlayer() {
@@ -125,6 +132,7 @@ void TtrimFrm::createPlayer() {
   TrackBar1->setPageStep(5);
   TrackBar1->setSingleStep(1);
   TrackBar1->setSelection(0, 100);
+  TrackBar1->setAccessibleName(QStringLiteral("Position"));
   // A thumb 17 pixels long on the bar's 20.
   TrackBar1->setStyleSheet(TrackBar1->styleSheet() +
                            QStringLiteral(" QSlider::handle:horizontal { width: 9px; margin: -6px 0px; }"));
@@ -149,6 +157,11 @@ void TtrimFrm::createButtons() {
   startBtn->setToolTip(QStringLiteral("Set Start Point"));
   endBtn = skin::MakeIconButton(rightPanel, "endBtn", Glyph::MarkEnd, {233, 265, 34, 37});
   endBtn->setToolTip(QStringLiteral("Set End Poiont"));
+  // Screen readers say what the symbols show.
+  pauseBtn->setAccessibleName(QStringLiteral("Pause"));
+  playBtn->setAccessibleName(QStringLiteral("Play"));
+  startBtn->setAccessibleName(QStringLiteral("Set Start Point"));
+  endBtn->setAccessibleName(QStringLiteral("Set End Point"));
 
   BitBtn3 = skin::MakeCaptionButton(bottomPanel, "BitBtn3", QStringLiteral("OK"), {219, 10, 74, 30});
   BitBtn5 = skin::MakeCaptionButton(bottomPanel, "BitBtn5", QStringLiteral("Cancel"), {339, 10, 74, 30});

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QTimer>
 #include <QUrl>
+#include <optional>
+#include <utility>
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
@@ -16,8 +18,10 @@
 #include "jobs/job_list.h"
 #include "jobs/probe_output.h"
 #include "jobs/probe_run.h"
+#include "jobs/source_types.h"
 #include "output/output_paths.h"
 #include "platform/platform.h"
+#include "profiles/private_profile.h"
 #include "profiles/profile_jobs.h"
 
 namespace kiru {
@@ -25,6 +29,16 @@ namespace kiru {
 namespace {
 
 const QString NotValidHead = QStringLiteral("Video or audio file: ");
+
+// The folder the Add dialog last took files from, kept between runs in the
+// user's settings file beside the profile files.
+const QString SettingsFileName = QStringLiteral("settings.ini");
+const QString AddSection = QStringLiteral("Add");
+const QString LastFolderKey = QStringLiteral("LastFolder");
+constexpr int FolderReadRoom = 4096;
+
+// How often files given while a dialog is open look again.
+constexpr int GivenFilesRetryMs = 250;
 
 // The absolute path, without the trailing "/" a dropped folder may carry.
 QString AbsoluteSource(const QString& file) {
@@ -44,10 +58,51 @@ void TForm1::setUpAdding() {
 void TForm1::addButtonClick() {
   const QString profileIni = ProfileIniFor(profileBox->currentIndex());
   listview->show();
-  const QStringList files = platform().dialogs.openFiles(QString(), QString(), QStringLiteral("All Files (*)"), true);
+  const QStringList files = platform().dialogs.openFiles(QString(), AddStartFolder(), jobs::SourceFileFilter(), true);
+  if (!files.isEmpty()) {
+    platform::FileSystem& fs = platform().fileSystem;
+    const QString settings = platform::joinPath(folders().profileDir, SettingsFileName);
+    const std::optional<QByteArray> bytes = fs.readFile(settings);
+    // A folder name the file can't hold (a line break) is simply not kept.
+    if (const auto kept = profiles::WithProfileString(bytes.value_or(QByteArray()), AddSection, LastFolderKey,
+                                                      platform::folderOf(files.constFirst())))
+      fs.writeFile(settings, *kept);
+  }
+  AddFiles(files, profileIni);
+}
+
+QString TForm1::AddStartFolder() {
+  platform::FileSystem& fs = platform().fileSystem;
+  const std::optional<QByteArray> bytes = fs.readFile(platform::joinPath(folders().profileDir, SettingsFileName));
+  const QString last =
+      bytes ? profiles::ProfileStringOf(*bytes, AddSection, LastFolderKey, QString(), FolderReadRoom) : QString();
+  return last.startsWith(u'/') && fs.folderExists(last) ? last : fs.homeFolder();
+}
+
+void TForm1::AddFiles(const QStringList& files, const QString& profileIni) {
+  listview->show();
   AddWithProgress(files.size(), [&](qsizetype i) { AddSource(files.at(i), profileIni); });
   if (listview->count() == 0) listview->hide();
   platform().fileSystem.removeFile(jobs::ProbeScratchFile(folders().cacheDir));
+}
+
+void TForm1::AddGivenFiles(const QStringList& files) {
+  if (files.isEmpty()) return;
+  givenFiles_ += files;
+  QTimer::singleShot(0, this, &TForm1::AddWaitingGivenFiles);
+}
+
+void TForm1::AddWaitingGivenFiles() {
+  if (givenFiles_.isEmpty()) return;
+  // Never in the middle of another add (a rejection notice waits for its
+  // answer in an event loop of its own) nor under an open dialog, whose job
+  // must not change beneath it.
+  if (adding_ || QApplication::activeModalWidget()) {
+    QTimer::singleShot(GivenFilesRetryMs, this, &TForm1::AddWaitingGivenFiles);
+    return;
+  }
+  const QStringList files = std::exchange(givenFiles_, {});
+  AddFiles(files, ProfileIniFor(profileBox->currentIndex()));
 }
 
 void TForm1::AddDroppedFiles(const QList<QUrl>& items) {
@@ -68,6 +123,7 @@ void TForm1::AddDroppedFiles(const QList<QUrl>& items) {
 }
 
 void TForm1::AddWithProgress(qsizetype count, const std::function<void(qsizetype)>& addOne) {
+  const bool outerAdding = std::exchange(adding_, true);
   const QString idleText = progressEdit->text();
   const QSize idleSize = progressEdit->size();
   for (qsizetype i = 0; i < count; ++i) {
@@ -83,6 +139,7 @@ void TForm1::AddWithProgress(qsizetype count, const std::function<void(qsizetype
   }
   progressEdit->setText(idleText);
   progressEdit->resize(idleSize);
+  adding_ = outerAdding;
 }
 
 void TForm1::RejectSource(const QString& shown) {

@@ -31,6 +31,10 @@ class FileSystem {
   // The user's cache folder: $XDG_CACHE_HOME when it is an absolute path,
   // else ~/.cache; without a trailing slash, empty when unknown.
   virtual QString cacheFolder() = 0;
+  // The user's documents folder as the desktop names it (xdg-user-dirs:
+  // ~/Dokumente on a German desktop), else ~/Documents; without a trailing
+  // slash, empty when unknown. It need not exist.
+  virtual QString documentsFolder() = 0;
 
   // Full path of the running executable, and its folder (AppDir).
   virtual QString executablePath() = 0;

@@ -12,9 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 #include <string>
 #include <vector>
@@ -246,6 +248,13 @@ QString LinuxFileSystem::cacheFolder() {
   if (cache.startsWith(u'/')) return withoutTrailingSlash(cache);
   const QString home = homeFolder();
   return home.isEmpty() ? QString() : joinPath(home, QStringLiteral(".cache"));
+}
+
+QString LinuxFileSystem::documentsFolder() {
+  // Qt reads the desktop's own setting (user-dirs.dirs), with ~/Documents
+  // when it names none.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() ? QString() : withoutTrailingSlash(QDir::cleanPath(documents));
 }
 
 QString LinuxFileSystem::executablePath() {

@@ -16,6 +16,7 @@ class LinuxFileSystem final : public FileSystem {
   QString homeFolder() override;
   QString userName() override;
   QString cacheFolder() override;
+  QString documentsFolder() override;
   QString executablePath() override;
   QStringList listFiles(const QString& folder, const QString& wildcard) override;
   std::int64_t fileSize(const QString& path) override;

@@ -14,6 +14,7 @@
 
 namespace kiru::platform {
 
+class FreedesktopNotices;
 class LogindPower;
 
 class LinuxPlatform {
@@ -34,6 +35,7 @@ class LinuxPlatform {
   // Held by pointer so that users of this header need no D-Bus headers.
   std::unique_ptr<LogindPower> power_;
   X11ForeignWindows foreignWindows_;
+  std::unique_ptr<FreedesktopNotices> notices_;
   Platform bundle_;
 };
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <memory>
 
+#include "platform/dbus_file_handover.h"
 #include "platform/file_system.h"
 #include "platform/x11_rendezvous.h"  // Xlib last: its macros clash with Qt
 
@@ -28,6 +29,9 @@ struct DisplayCloser {
 };
 
 }  // namespace
+
+LinuxSingleInstance::LinuxSingleInstance() = default;
+LinuxSingleInstance::~LinuxSingleInstance() = default;
 
 QString LinuxSingleInstance::lockPath(const QString& name) {
   const QString fileName = name + QStringLiteral(".lock");
@@ -56,6 +60,17 @@ bool LinuxSingleInstance::postToWindowOfClass(const QString& windowClass, std::u
   if (!display) return false;
   const Window window = x11::findWindowOfClass(display.get(), windowClass);
   return window && x11::postInstanceMessage(display.get(), window, message);
+}
+
+bool LinuxSingleInstance::offerFileHandover(const QString& serviceName,
+                                            std::function<void(const QStringList&)> onFiles) {
+  handover_ = std::make_unique<DBusFileHandover>(QDBusConnection::sessionBus(), serviceName, std::move(onFiles));
+  if (!handover_->isOffered()) handover_.reset();
+  return handover_ != nullptr;
+}
+
+bool LinuxSingleInstance::handOverFiles(const QString& serviceName, const QStringList& files) {
+  return DBusFileHandover::handOver(QDBusConnection::sessionBus(), serviceName, files);
 }
 
 }  // namespace kiru::platform

@@ -1,5 +1,7 @@
 # Linux and X11: the services' implementations, listed one by one.
 target_sources(kiru_platform PRIVATE
+  dbus_file_handover.cpp dbus_file_handover.h
+  freedesktop_notices.cpp freedesktop_notices.h
   instance_window.cpp instance_window.h
   linux_file_system.cpp linux_file_system.h
   linux_platform.cpp linux_platform.h

@@ -2,6 +2,7 @@
 // passed down from main(). No globals, no singletons.
 #pragma once
 
+#include "platform/desktop_notices.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/foreign_window.h"
@@ -20,6 +21,7 @@ struct Platform {
   SingleInstance& singleInstance;
   Power& power;
   ForeignWindows& foreignWindows;
+  DesktopNotices& notices;
 };
 
 }  // namespace kiru::platform

@@ -16,6 +16,8 @@ TsaveasFrm::TsaveasFrm(QWidget* parent) : skin::SkinForm(SaveasCaption, false, Q
   profileEdit1->setObjectName(QStringLiteral("profileEdit1"));
   profileEdit1->setGeometry(12, 30, 238, 21);
   profileEdit1->setFont(skin::LabelFont());
+  Label1->setBuddy(profileEdit1);
+  profileEdit1->setAccessibleName(QStringLiteral("Profile name"));
   okBtn = skin::MakeCaptionButton(client(), "okBtn", QStringLiteral("OK"), QRect(96, 58, 75, 26));
   cancelBtn = skin::MakeCaptionButton(client(), "cancelBtn", QStringLiteral("Cancel"), QRect(175, 58, 75, 26));
   setDefaultButton(okBtn);

@@ -26,12 +26,21 @@ QComboBox* MakeSelector(QWidget* group, profiles::SelectorSlot slot, const QStri
   const int captionWidth = column == Left ? 74 : 64;
   const int width = column == Left ? 104 : 126;  // "2 Channels Stereo" fits
   const profiles::SelectorChoices& choices = profiles::SelectorTable()[slot];
-  skin::MakeLabel(group, qPrintable(choices.name + QStringLiteral("Label")), caption, at + QPoint(0, 3));
+  QLabel* label =
+      skin::MakeLabel(group, qPrintable(choices.name + QStringLiteral("Label")), caption, at + QPoint(0, 3));
   QComboBox* box = skin::MakeComboBox(group, qPrintable(choices.name),
                                       QRect(at + QPoint(captionWidth, 0), QSize(width, 21)), choices.items);
   box->setEditable(choices.typed);
   box->setInsertPolicy(QComboBox::NoInsert);
-  if (box->lineEdit()) box->lineEdit()->setFont(skin::LabelFont());
+  // Named by its group and caption ("Video BitRate"): the captions repeat.
+  label->setBuddy(box);
+  const auto* groupBox = qobject_cast<QGroupBox*>(group);
+  box->setAccessibleName((groupBox ? groupBox->title().trimmed() + u' ' : QString()) +
+                         caption.trimmed().remove(u':').trimmed());
+  if (box->lineEdit()) {
+    box->lineEdit()->setFont(skin::LabelFont());
+    box->lineEdit()->setAccessibleName(box->accessibleName());
+  }
   box->setCurrentIndex(choices.initial);
   return box;
 }
@@ -72,6 +81,8 @@ TSettingFrm::TSettingFrm(platform::Dialogs& dialogs, TsaveasFrm& saveas, QWidget
   Label10 = skin::MakeLabel(c, "Label10", QStringLiteral("Profile:"), QPoint(14, 15));
   profileComBox = skin::MakeComboBox(c, "profileComBox", QRect(62, 12, 344, 21));
   profileComBox->setMaxVisibleItems(20);
+  Label10->setBuddy(profileComBox);
+  profileComBox->setAccessibleName(QStringLiteral("Profile"));
 
   videoGroup = MakeGroup(c, "videoGroup", QStringLiteral(" Video "), QRect(10, 44, 400, 88));
   VresolutionCombox = MakeSelector(videoGroup, profiles::ResolutionSlot, QStringLiteral(" Resolution:"), Left, 0);

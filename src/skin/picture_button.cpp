@@ -1,5 +1,6 @@
 #include "skin/picture_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "skin/skin_look.h"
@@ -8,7 +9,7 @@ namespace kiru::skin {
 
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
   setAttribute(Qt::WA_Hover);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::TabFocus);
   setFont(LabelFont());
 }
 
@@ -75,6 +76,19 @@ void PictureButton::paintEvent(QPaintEvent*) {
   }
 }
 
+void PictureButton::keyPressEvent(QKeyEvent* event) {
+  // Space is the button's own key; Enter and Return press it too, as a
+  // desktop user expects of the focused button. With a modifier they are
+  // left to the window's shortcuts.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+    click();
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
 namespace {
 
 PictureButton* Place(QWidget* parent, const char* name, QRect place) {
@@ -96,6 +110,7 @@ PictureButton* MakeCaptionButton(QWidget* parent, const char* name, const QStrin
                                  Glyph leading) {
   PictureButton* b = Place(parent, name, place);
   b->setText(caption);
+  b->setAccessibleName(caption.trimmed());
   b->setArt([leading, size = place.size()](ButtonState s) { return CaptionButtonPicture(size, s, leading); });
   if (leading != Glyph::None) b->setCaptionInset(place.height() - 4);
   return b;

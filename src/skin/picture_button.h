@@ -1,6 +1,7 @@
 // A button drawn from pictures: one each for normal, mouse over, pressed and
-// disabled. An optional caption is drawn over the picture. It takes no focus
-// unless given a focus policy (dialogs let Tab reach theirs), and marks it.
+// disabled. An optional caption is drawn over the picture. Tab reaches it
+// (a click does not take the focus), it marks the focus, and Space, Enter or
+// Return press it.
 #pragma once
 
 #include <QAbstractButton>
@@ -34,13 +35,16 @@ class PictureButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::array<QPixmap, 4> pictures_;
   int captionInset_ = 0;
 };
 
-// The kinds of picture buttons in the skin, placed at their rectangles.
+// The kinds of picture buttons in the skin, placed at their rectangles. A
+// caption button is named for screen readers by its caption without the
+// blanks that pad it; the others need a name from their callers.
 PictureButton* MakeToolButton(QWidget* parent, const char* name, Glyph glyph, QRect place);
 PictureButton* MakeCaptionButton(QWidget* parent, const char* name, const QString& caption, QRect place,
                                  Glyph leading = Glyph::None);

@@ -19,6 +19,9 @@ SkinForm::SkinForm(const QString& caption, bool withIcon, QWidget* parent)
   setStyleSheet(StyleSheet());
   closeButton_ = MakeFrameButton(this, "titleCloseButton", Glyph::Close, QRect(0, 3, 18, 17));
   closeButton_->setToolTip(QStringLiteral("Close"));
+  closeButton_->setAccessibleName(QStringLiteral("Close"));
+  // Escape closes the dialog; Tab and the first focus go to its own controls.
+  closeButton_->setFocusPolicy(Qt::NoFocus);
   connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::close);
 }
 

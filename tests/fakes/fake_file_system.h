@@ -21,6 +21,8 @@ class FakeFileSystem : public platform::FileSystem {
   QString homeFolder() override { return home; }
   QString userName() override { return user; }
   QString cacheFolder() override { return cache; }
+  // ~/Documents unless the test names another.
+  QString documentsFolder() override { return documents.isNull() ? home + QStringLiteral("/Documents") : documents; }
   QString executablePath() override { return executable; }
   QStringList listFiles(const QString& folder, const QString& wildcard) override;
   std::int64_t fileSize(const QString& path) override;
@@ -58,6 +60,7 @@ class FakeFileSystem : public platform::FileSystem {
   QString home = QStringLiteral("/home/bob");
   QString user = QStringLiteral("bob");
   QString cache = QStringLiteral("/home/bob/.cache");
+  QString documents;
   QString executable = QStringLiteral("/opt/kiru/KIRU dEdo Video Converter");
 };
 

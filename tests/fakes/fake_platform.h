@@ -2,6 +2,7 @@
 // receive the real ones.
 #pragma once
 
+#include "fakes/fake_desktop_notices.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_foreign_windows.h"
@@ -21,7 +22,8 @@ struct FakePlatform {
   FakeSingleInstance singleInstance;
   FakePower power;
   FakeForeignWindows foreignWindows;
-  platform::Platform bundle{dialogs, shell, fileSystem, processes, singleInstance, power, foreignWindows};
+  FakeDesktopNotices notices;
+  platform::Platform bundle{dialogs, shell, fileSystem, processes, singleInstance, power, foreignWindows, notices};
 };
 
 }  // namespace kiru::fakes

@@ -12,7 +12,8 @@ namespace kiru::fakes {
 
 inline platform::Platform RealToolsPlatform(FakePlatform& fake, platform::FileSystem& fileSystem,
                                             platform::Processes& processes) {
-  return {fake.dialogs, fake.shell, fileSystem, processes, fake.singleInstance, fake.power, fake.foreignWindows};
+  return {fake.dialogs,        fake.shell, fileSystem,          processes,
+          fake.singleInstance, fake.power, fake.foreignWindows, fake.notices};
 }
 
 // The working folders of a user whose home folder is `home`, as the program

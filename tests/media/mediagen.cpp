@@ -43,6 +43,9 @@ const char* const Usage =
     "  --level A          tone amplitude, 0..1 of full scale (default 0.25)\n"
     "  --sample-rate N    audio sample rate (default 48000)\n"
     "  --channels N       1, 2 or 6 (5.1; every channel carries the tone) (default 2)\n"
+    "  --channel-tones    each channel its own tone: --tone times 1, 5/4, 3/2, 7/4, ... in\n"
+    "                     channel order, so the channels are unrelated, as a film's\n"
+    "                     dialogue, music and ambience are\n"
     "  --sar N:D          sample aspect ratio; the stored width is --size's width / (N/D)\n"
     "  --rotate DEG       rotation metadata 90, 180 or 270 (clockwise for display); the\n"
     "                     stored frames are turned so that the display is upright\n"
@@ -51,6 +54,7 @@ const char* const Usage =
     "  --busy             add noise to the picture (for bit rate tests)\n"
     "  --pan              add a fine texture that pans across the picture, as a camera\n"
     "                     moving over detail does (costs a decoder what real video does)\n"
+    "  --pan-speed PX     how far the texture moves each frame (default 3)\n"
     "  --ramp             instead of the pattern, a luma ramp down the picture: row r of\n"
     "                     h has luma 40 + 180 * r / (h - 1), the same across (crop tests)\n"
     "  --still KIND       instead of the pattern, one photo-like picture with detail down\n"
@@ -71,6 +75,10 @@ const char* const Usage =
     "  --first-counter N  the first picture's frame counter (default 0): the second\n"
     "                     part of a joined stream goes on counting where the first ended\n"
     "  --yuv444           4:4:4 pictures (H.264 High 4:4:4), which may have odd sides\n"
+    "  --packed           .avi with --vcodec mpeg4: B-pictures packed the way the AVI tools\n"
+    "                     most such files come from store them: an anchor picture and\n"
+    "                     the B-picture after it share one chunk, a not-coded\n"
+    "                     placeholder takes the anchor's turn, user data says packed\n"
     "  --faststart        .mp4 and .mov: the index at the front, so a file cut short still\n"
     "                     states its whole length (a download or copy that stopped)\n"
     "  --help             this text\n";
@@ -85,9 +93,11 @@ struct Options {
   bool video = true;
   double tone = 1000, level = 0.25;
   int sampleRate = 48000, channels = 2;
+  bool channelTones = false;
   AVRational sar{1, 1};
   int rotate = 0;
   bool interlaced = false, vfr = false, busy = false, ramp = false, pan = false;
+  int panSpeed = 3;
   std::string still;  // --still: photo, grain or dark
   int gop = 12;
   bool openGop = false, beep = false;
@@ -99,6 +109,7 @@ struct Options {
   bool yuv444 = false;
   std::string output;
   bool faststart = false;  // --faststart
+  bool packed = false;     // --packed
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -152,6 +163,8 @@ Options parseOptions(int argc, char** argv) {
       o.sampleRate = std::atoi(value());
     } else if (a == "--channels") {
       o.channels = std::atoi(value());
+    } else if (a == "--channel-tones") {
+      o.channelTones = true;
     } else if (a == "--sar") {
       if (!parsePair(value(), ':', o.sar.num, o.sar.den)) fail("bad --sar");
     } else if (a == "--rotate") {
@@ -164,6 +177,8 @@ Options parseOptions(int argc, char** argv) {
       o.busy = true;
     } else if (a == "--pan") {
       o.pan = true;
+    } else if (a == "--pan-speed") {
+      o.panSpeed = std::atoi(value());
     } else if (a == "--ramp") {
       o.ramp = true;
     } else if (a == "--still") {
@@ -190,6 +205,8 @@ Options parseOptions(int argc, char** argv) {
       o.firstCounter = std::atoi(value());
     } else if (a == "--yuv444") {
       o.yuv444 = true;
+    } else if (a == "--packed") {
+      o.packed = true;
     } else if (a == "--faststart") {
       o.faststart = true;
     } else if (!a.empty() && a[0] == '-') {
@@ -206,6 +223,10 @@ Options parseOptions(int argc, char** argv) {
   if ((o.width % 2 || o.height % 2) && !o.yuv444) fail("--size must be even (odd sides need --yuv444)");
   if (o.yuv444 && (o.vcodec != "h264" || o.rotate || o.sar.num != o.sar.den || o.changeAt > 0))
     fail("--yuv444 takes H.264 without --rotate, --sar or --size-change");
+  if (o.packed && (o.vcodec != "mpeg4" || o.output.size() < 4 || o.output.substr(o.output.size() - 4) != ".avi" ||
+                   o.changeAt > 0 || o.vfr))
+    fail("--packed takes .avi with --vcodec mpeg4, without --size-change or --vfr");
+  if (o.panSpeed < 0) fail("--pan-speed must not be negative");
   if (o.firstCounter < 0) fail("--first-counter must not be negative");
   if (o.start < 0) fail("--start must not be negative");
   if (o.audioStart < 0) o.audioStart = o.start;
@@ -340,13 +361,13 @@ void drawPattern(Canvas& c, int frameNo, double movePhase, bool flash, const Opt
       for (int x = 0; x < w; ++x) c.y[size_t(r) * w + x] = uint8_t(60 + noise() / 3);
   }
   if (o.pan) {
-    // One texture, twice as wide as the picture, moving 3 pixels a frame.
+    // One texture, twice as wide as the picture, moving --pan-speed pixels a frame.
     static std::vector<uint8_t> texture;
     if (texture.size() != size_t(2 * w) * h) {
       texture.resize(size_t(2 * w) * h);
       for (uint8_t& t : texture) t = uint8_t(50 + noise() / 3);
     }
-    const int shift = frameNo * 3 % w;
+    const int shift = frameNo * o.panSpeed % w;
     for (int r = barsBottom; r < h; ++r)
       std::memcpy(&c.y[size_t(r) * w], &texture[size_t(r) * 2 * w + shift], size_t(w));
   }
@@ -399,11 +420,100 @@ void storeCanvas444(const Canvas& c, AVFrame* f) {
     }
 }
 
+// Writes MPEG-4 pictures into an AVI the way DivX-era tools did, one chunk
+// per picture time with the B-pictures packed: the anchor (I or P) that a
+// B-picture follows in coding order shares its chunk, the B-pictures after
+// the first get their own, and where the anchor is shown stands a not-coded
+// placeholder picture. User data "DivX503b1393p" marks the stream as packed.
+class PackedWriter {
+ public:
+  // Takes the encoder's packets in coding order.
+  void add(AVFormatContext* oc, AVStream* st, const AVCodecContext* e, const AVPacket* pkt) {
+    std::vector<uint8_t> data(pkt->data, pkt->data + pkt->size);
+    const int type = pictureType(data);
+    if (type == BPicture) {
+      if (holding_) {
+        anchor_.insert(anchor_.end(), data.begin(), data.end());
+        write(oc, st, e, anchor_, anchorKey_);
+        holding_ = false;
+        placeholderDue_ = true;
+      } else {
+        write(oc, st, e, data, false);
+      }
+      return;
+    }
+    flushAnchor(oc, st, e);
+    if (pkt->flags & AV_PKT_FLAG_KEY) markPacked(data);
+    anchor_ = std::move(data);
+    anchorKey_ = pkt->flags & AV_PKT_FLAG_KEY;
+    anchorPts_ = pkt->pts;
+    holding_ = true;
+  }
+  void finish(AVFormatContext* oc, AVStream* st, const AVCodecContext* e) { flushAnchor(oc, st, e); }
+
+ private:
+  static constexpr int BPicture = 2;
+
+  // The coding type of the first picture (VOP) in the data: 0 I, 1 P, 2 B.
+  static int pictureType(const std::vector<uint8_t>& d) {
+    for (size_t i = 0; i + 4 < d.size(); ++i)
+      if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1 && d[i + 3] == 0xB6) return d[i + 4] >> 6;
+    return 0;
+  }
+  static void markPacked(std::vector<uint8_t>& d) {
+    static const uint8_t UserData[] = {0, 0, 1, 0xB2, 'D', 'i', 'v', 'X', '5', '0', '3', 'b', '1', '3', '9', '3', 'p'};
+    for (size_t i = 0; i + 3 < d.size(); ++i)
+      if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1 && d[i + 3] == 0xB6) {
+        d.insert(d.begin() + std::ptrdiff_t(i), std::begin(UserData), std::end(UserData));
+        return;
+      }
+  }
+  // A P-VOP header with vop_coded 0 at the time of the anchor it stands for.
+  std::vector<uint8_t> placeholder(const AVCodecContext* e) const {
+    const int den = e->time_base.den;
+    const int bits = den > 1 ? av_log2(unsigned(den - 1)) + 1 : 1;
+    const int64_t increment = anchorPts_ * e->time_base.num % den;
+    std::vector<bool> b = {false, true, false, true};  // P, no whole second passed, marker
+    for (int i = bits - 1; i >= 0; --i) b.push_back((increment >> i) & 1);
+    b.push_back(true);   // marker
+    b.push_back(false);  // not coded
+    b.push_back(false);  // stuffing: a zero, then ones to the byte's end
+    while (b.size() % 8) b.push_back(true);
+    std::vector<uint8_t> d = {0, 0, 1, 0xB6};
+    for (size_t i = 0; i < b.size(); i += 8) {
+      uint8_t byte = 0;
+      for (size_t k = 0; k < 8; ++k) byte = uint8_t(byte << 1 | b[i + k]);
+      d.push_back(byte);
+    }
+    return d;
+  }
+  void flushAnchor(AVFormatContext* oc, AVStream* st, const AVCodecContext* e) {
+    if (placeholderDue_) write(oc, st, e, placeholder(e), false);
+    placeholderDue_ = false;
+    if (holding_) write(oc, st, e, anchor_, anchorKey_);
+    holding_ = false;
+  }
+  void write(AVFormatContext* oc, AVStream* st, const AVCodecContext* e, const std::vector<uint8_t>& data, bool key) {
+    av::PacketPtr pkt = av::makePacket();
+    if (av_new_packet(pkt.get(), int(data.size())) < 0) fail("out of memory");
+    std::copy(data.begin(), data.end(), pkt->data);
+    pkt->pts = pkt->dts = av_rescale_q(chunks_++, av_inv_q(e->framerate), st->time_base);
+    if (key) pkt->flags |= AV_PKT_FLAG_KEY;
+    pkt->stream_index = st->index;
+    if (av_interleaved_write_frame(oc, pkt.get()) < 0) fail("cannot write the output");
+  }
+
+  std::vector<uint8_t> anchor_;
+  bool holding_ = false, anchorKey_ = false, placeholderDue_ = false;
+  int64_t anchorPts_ = 0, chunks_ = 0;
+};
+
 struct Stream {
   AVStream* st = nullptr;
   av::CodecPtr enc;
   int64_t next = 0;  // pts of the next frame in the encoder's time base
   bool done = false;
+  std::optional<PackedWriter> packed;
 };
 
 void encodeAndWrite(AVFormatContext* oc, Stream& s, AVFrame* frame) {
@@ -411,8 +521,14 @@ void encodeAndWrite(AVFormatContext* oc, Stream& s, AVFrame* frame) {
   av::PacketPtr pkt = av::makePacket();
   for (;;) {
     const int r = avcodec_receive_packet(s.enc.get(), pkt.get());
+    if (r == AVERROR_EOF && s.packed) s.packed->finish(oc, s.st, s.enc.get());
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
     if (r < 0) fail("encoding failed: " + av::errorText(r));
+    if (s.packed) {
+      s.packed->add(oc, s.st, s.enc.get(), pkt.get());
+      av_packet_unref(pkt.get());
+      continue;
+    }
     av_packet_rescale_ts(pkt.get(), s.enc->time_base, s.st->time_base);
     pkt->stream_index = s.st->index;
     if (av_interleaved_write_frame(oc, pkt.get()) < 0) fail("cannot write the output");
@@ -483,6 +599,11 @@ Stream makeVideo(AVFormatContext* oc, const Options& o) {
   s.st->time_base = s.enc->time_base;
   s.st->sample_aspect_ratio = o.sar;
   s.st->avg_frame_rate = o.rate;
+  if (o.packed) {
+    s.packed.emplace();
+    s.st->codecpar->codec_tag = MKTAG('D', 'X', '5', '0');
+    s.st->codecpar->video_delay = 0;  // one picture a chunk, shown in chunk order
+  }
   if (o.interlaced) s.st->codecpar->field_order = AV_FIELD_TT;
   if (o.rotate) {
     auto* m = reinterpret_cast<int32_t*>(av_stream_new_side_data(s.st, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
@@ -556,8 +677,11 @@ void allocPicture(AVFrame* frame, const AVCodecContext* e) {
 }
 
 // One sample of every channel at a position of an interleaved or planar frame.
-void putSample(AVFrame* f, int i, int channels, double v) {
-  for (int ch = 0; ch < channels; ++ch) switch (AVSampleFormat(f->format)) {
+void putSample(AVFrame* f, int i, const std::vector<double>& values) {
+  const int channels = int(values.size());
+  for (int ch = 0; ch < channels; ++ch) {
+    const double v = values[size_t(ch)];
+    switch (AVSampleFormat(f->format)) {
       case AV_SAMPLE_FMT_FLTP:
         reinterpret_cast<float*>(f->data[ch])[i] = float(v);
         break;
@@ -576,6 +700,7 @@ void putSample(AVFrame* f, int i, int channels, double v) {
       default:
         fail("the audio encoder wants a sample format this generator does not write");
     }
+  }
 }
 
 }  // namespace
@@ -599,6 +724,9 @@ int main(int argc, char** argv) {
     av_dict_set(&opts, "write_xing", "0", 0);
   }
   if (o.faststart) av_dict_set(&opts, "movflags", "+faststart", 0);
+  // The sound encoder's lead-in would otherwise shift every stream later, and
+  // the AVI writer would fill the first picture's chunk time with an empty one.
+  if (o.packed) oc->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
   const int header = avformat_write_header(oc.get(), &opts);
   av_dict_free(&opts);
   if (header < 0) fail("container refused these streams");
@@ -642,11 +770,16 @@ int main(int argc, char** argv) {
     av_channel_layout_copy(&aframe->ch_layout, &e->ch_layout);
     aframe->nb_samples = n;
     if (av_frame_get_buffer(aframe.get(), 0) < 0) fail("out of memory");
+    std::vector<double> values(size_t(o.channels));
     for (int i = 0; i < n; ++i) {
       const double t = double(samplesDone + i) / o.sampleRate;
       const double at = o.audioStart + t;
       const bool sounding = !o.beep || at - std::floor(at + 1e-9) < 0.1;
-      putSample(aframe.get(), i, o.channels, sounding ? o.level * std::sin(2.0 * M_PI * o.tone * t) : 0.0);
+      for (size_t ch = 0; ch < values.size(); ++ch) {
+        const double tone = o.channelTones ? o.tone * (1 + 0.25 * double(ch)) : o.tone;
+        values[ch] = sounding ? o.level * std::sin(2.0 * M_PI * tone * t) : 0.0;
+      }
+      putSample(aframe.get(), i, values);
     }
     aframe->pts = audioOffset + samplesDone;
     samplesDone += n;

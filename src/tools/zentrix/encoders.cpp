@@ -63,15 +63,19 @@ struct SimpleLevel {
 };
 
 // The lowest level for a frame size, frame rate and bit rate, so that players
-// that check the level accept the stream.
+// that check the level accept the stream. The level's rate is the most the
+// stream may reach at any moment, so it is chosen for the rate control's
+// room above the average, not for the average alone: a level whose rate
+// equalled the average would leave none.
 SimpleLevel mpeg4SimpleLevel(double macroblocksPerSecond, int64_t bitRate) {
   static constexpr int64_t BufferUnit = 16384;
   static constexpr SimpleLevel Levels[] = {
       {1, 1485, 64000, 10 * BufferUnit},     {2, 5940, 128000, 40 * BufferUnit},
       {3, 11880, 384000, 40 * BufferUnit},   {4, 36000, 4000000, 80 * BufferUnit},
       {5, 40500, 8000000, 112 * BufferUnit}, {6, 108000, 12000000, 248 * BufferUnit}};
-  for (const SimpleLevel& l : Levels)
-    if (macroblocksPerSecond <= l.macroblocksPerSecond && bitRate <= l.bitRate) return l;
+  for (const int64_t peak : {bitRate * 3 / 2, bitRate})
+    for (const SimpleLevel& l : Levels)
+      if (macroblocksPerSecond <= l.macroblocksPerSecond && peak <= l.bitRate) return l;
   return Levels[std::size(Levels) - 1];
 }
 
@@ -99,7 +103,58 @@ void setMpeg4RateControl(AVCodecContext* e, double macroblocksPerSecond) {
   }
 }
 
+// H.264 as the small players decode it: Constrained Baseline (no CABAC,
+// no B-pictures) with one reference picture, at level 1.3 for pictures up
+// to 320x240 and 3.0 up to 640x480, each with the rate its players keep up
+// with (below the level's own maximum).
+struct BaselineLevel {
+  int id;
+  int macroblocks;  // per picture
+  double macroblocksPerSecond;
+  int64_t playerRate;
+  int64_t bufferBits;  // the level's coded picture buffer
+  const char* frame;
+};
+constexpr BaselineLevel BaselineLevels[] = {{13, 300, 11880, 768000, 2000000, "320x240"},
+                                            {30, 1200, 40500, 1500000, 10000000, "640x480"}};
+
+// Sets libx264 to what Baseline players play; returns what had to be held
+// back to get there, for the log (empty when nothing was).
+std::string setBaseline(AVCodecContext* e, double macroblocks, double macroblocksPerSecond, bool fixedQuality) {
+  av_opt_set(e->priv_data, "profile", "baseline", 0);
+  e->max_b_frames = 0;
+  e->refs = 1;
+  const BaselineLevel* level = &BaselineLevels[std::size(BaselineLevels) - 1];
+  for (const BaselineLevel& l : BaselineLevels)
+    if (macroblocks <= l.macroblocks && macroblocksPerSecond <= l.macroblocksPerSecond) {
+      level = &l;
+      break;
+    }
+  std::string held;
+  if (macroblocks > level->macroblocks || macroblocksPerSecond > level->macroblocksPerSecond)
+    held = formatText("H.264 pictures of %dx%d are larger than Baseline players take (%s)", e->width, e->height,
+                      level->frame);
+  else
+    e->level = level->id;
+  if (!fixedQuality && e->bit_rate > level->playerRate) {
+    if (!held.empty()) held += "; ";
+    held += formatText("H.264 rate held to %lld kbps, the most Baseline players of %s take",
+                       static_cast<long long>(level->playerRate / 1000), level->frame);
+    e->bit_rate = level->playerRate;
+  }
+  // Room above the average for detailed pictures, within what the player
+  // reads and holds.
+  const int64_t average = fixedQuality ? level->playerRate : e->bit_rate;
+  e->rc_max_rate = std::min(average * 3 / 2, level->playerRate);
+  e->rc_buffer_size = int(std::min(average * 2, level->bufferBits));
+  return held;
+}
+
 constexpr int MaxAutoRate = 30;
+
+// The longest run of pictures without a key picture: scene changes bring
+// them sooner, and players can still seek in steps of this.
+constexpr double MaxKeyPictureSeconds = 10;
 
 }  // namespace
 
@@ -127,7 +182,7 @@ AVRational outputFrameRate(const Request& r, const AVStream* video) {
   return rate;
 }
 
-av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const VideoTarget& t) {
+av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const VideoTarget& t, std::string* held) {
   const VideoChoice choice = chooseVideo(r.videoCodec, fmt, r.output);
   if (!choice.codec || choice.codec->type != AVMEDIA_TYPE_VIDEO) throw Failure{"Unknown video codec requested"};
   checkContainerTakes(fmt, choice.codec);
@@ -139,7 +194,9 @@ av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const
   e->pix_fmt = pickPixelFormat(choice.codec);
   e->framerate = t.rate;
   e->time_base = av_inv_q(t.rate);
-  e->gop_size = std::max(12, int(std::lround(av_q2d(t.rate) * 2)));
+  // Key pictures where the scene changes (the encoders' own detection) and at
+  // least every few seconds; a static scene spends its bits on detail.
+  e->gop_size = std::max(12, int(std::lround(av_q2d(t.rate) * MaxKeyPictureSeconds)));
   if (fmt->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   const bool fixedQuality = r.videoKbps <= 0 && r.qscale > 0;
   if (r.videoKbps > 0) {
@@ -150,11 +207,12 @@ av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const
     e->rc_max_rate = e->bit_rate * 3 / 2;
   }
   const AVCodecID id = choice.codec->id;
+  const double macroblocks = std::ceil(t.width / 16.0) * std::ceil(t.height / 16.0);
   if (id == AV_CODEC_ID_MPEG4) {
     // Simple Profile: no B-frames, no quarter-pel, no global motion.
     e->max_b_frames = 0;
     e->profile = FF_PROFILE_MPEG4_SIMPLE;
-    setMpeg4RateControl(e, std::ceil(t.width / 16.0) * std::ceil(t.height / 16.0) * av_q2d(t.rate));
+    setMpeg4RateControl(e, macroblocks * av_q2d(t.rate));
     e->thread_count = 1;  // one slice per picture; the encoder is far from the bottleneck
     if (choice.xvidTag && fmt->codec_tag &&
         av_codec_get_id(fmt->codec_tag, MKTAG('X', 'V', 'I', 'D')) == AV_CODEC_ID_MPEG4)
@@ -164,7 +222,8 @@ av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const
   }
   if (id == AV_CODEC_ID_H264) {
     av_opt_set(e->priv_data, "preset", "faster", 0);
-    av_opt_set(e->priv_data, "profile", "main", 0);
+    const std::string note = setBaseline(e, macroblocks, macroblocks * av_q2d(t.rate), fixedQuality);
+    if (held) *held = note;
     if (fixedQuality) av_opt_set_double(e->priv_data, "crf", 17.0 + r.qscale, 0);
   } else if (fixedQuality) {
     e->flags |= AV_CODEC_FLAG_QSCALE;

@@ -1,6 +1,8 @@
 // Choosing and opening the encoders for the output's streams.
 #pragma once
 
+#include <string>
+
 #include "request.h"
 #include "tools/av_ptr.h"
 
@@ -13,7 +15,10 @@ struct VideoTarget {
 
 // Opens the video encoder named by the request (or the container's usual
 // one). Throws Failure for an unknown codec or one the container can't hold.
-av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const VideoTarget& t);
+// H.264 is held to what Baseline players take; `held`, when given, says what
+// that changed (empty when nothing).
+av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const VideoTarget& t,
+                              std::string* held = nullptr);
 
 // Opens the audio encoder; channels and rate default to the source's and are
 // fitted to what the encoder supports.

@@ -55,6 +55,10 @@ struct Lane {
   int64_t fed = 0;                     // frames given to the steps
   double end = 0;                      // end of the latest fed frame, seconds of the clip
   int64_t lastInPts = AV_NOPTS_VALUE;  // last pts given to the steps
+  // The stream's packets have no presentation times, only their order (AVI):
+  // a picture then carries the time of the packet that brought it out of the
+  // decoder, later than its own by the decoder's delay.
+  std::optional<bool> timesFromOrder;
 
   // Tasks.
   std::optional<FilterGraph> graph;
@@ -122,11 +126,12 @@ void Run::setUp() {
   if (muxer_.isPicture() && !s_.video()) throw Failure{"Unsupported: the source has no picture to take"};
   if (!video_.active && !audio_.active) throw Failure{"Incorrect output type for this source"};
   const int threads = r_.threads > 0 ? r_.threads : 0;
+  std::string held;
   if (video_.active) {
     video_.in = s_.video();
     video_.decoder = openDecoder(video_.in, threads);
     plan_ = planPicture(r_, s_, outputFrameRate(r_, video_.in));
-    video_.encoder = openVideoEncoder(r_, fmt, {plan_.frameWidth, plan_.frameHeight, plan_.rate});
+    video_.encoder = openVideoEncoder(r_, fmt, {plan_.frameWidth, plan_.frameHeight, plan_.rate}, &held);
     video_.outIndex = muxer_.addStream(video_.encoder.get());
   }
   if (audio_.active) {
@@ -143,6 +148,7 @@ void Run::setUp() {
     out += formatText(", audio %s %d Hz %d channels", audio_.encoder->codec->name, audio_.encoder->sample_rate,
                       audio_.encoder->ch_layout.nb_channels);
   say(out);
+  if (!held.empty()) say("Note: " + held);
   muxer_.open(file_);
 }
 
@@ -223,6 +229,12 @@ void Run::onVideoFrame(AVFrame* f) {
   if (video_.finished) return;
   const AVRational tb = video_.in->time_base;
   int64_t ts = f->best_effort_timestamp;
+  if (ts != AV_NOPTS_VALUE && video_.timesFromOrder.value_or(false) && video_.decoder->has_b_frames > 0) {
+    // Pictures with B-pictures between them (packed into one chunk or not)
+    // leave the decoder that many packets late; each packet is one picture's time.
+    const AVRational rate = video_.in->r_frame_rate.num > 0 ? video_.in->r_frame_rate : plan_.rate;
+    ts -= av_rescale_q(video_.decoder->has_b_frames, av_inv_q(rate), tb);
+  }
   if (ts == AV_NOPTS_VALUE) ts = lastTs_ == AV_NOPTS_VALUE ? 0 : lastTs_ + 1;
   lastTs_ = ts;
   const int64_t originTs = int64_t(std::llround(origin_ / av_q2d(tb)));
@@ -452,6 +464,8 @@ void Run::go() {
     }
     watchdogBeat();
     splice.place(pkt.get());
+    if (video_.active && !video_.timesFromOrder && pkt->stream_index == video_.in->index)
+      video_.timesFromOrder = pkt->pts == AV_NOPTS_VALUE && pkt->dts != AV_NOPTS_VALUE;
     if (video_.active && video_.waitKey && pkt->stream_index == video_.in->index)
       video_.waitKey = !(pkt->flags & AV_PKT_FLAG_KEY);
     if (video_.active && pkt->stream_index == video_.in->index && !video_.finished && !video_.waitKey)

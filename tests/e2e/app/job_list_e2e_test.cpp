@@ -159,7 +159,7 @@ class JobListE2E : public QObject {
     list.closedNormally = true;  // as a normal close leaves it: no question yet
     for (const auto& [name, seconds, options] :
          {std::tuple{"a", 3, QStringList{"--size", "320x240"}},
-          std::tuple{"b", 20, QStringList{"--size", "640x480", "--busy", "--vcodec", "mpeg4", "--acodec", "pcm"}},
+          std::tuple{"b", 40, QStringList{"--size", "640x480", "--busy", "--vcodec", "mpeg4", "--acodec", "pcm"}},
           std::tuple{"c", 3, QStringList{"--size", "320x240"}}}) {
       const QString source = dir_.filePath(QStringLiteral("src/%1.avi").arg(name));
       QVERIFY(Generate(source, QStringList{"--duration", QString::number(seconds)} + options));

@@ -72,8 +72,9 @@ class ToolEndingE2E : public QObject {
                      {"--duration", "20", "--size", "640x480", "--busy", "--vcodec", "mpeg4", "--acodec", "pcm"}));
     windows_ = std::make_unique<platform::X11ForeignWindows>();
     QVERIFY(windows_->connected());
-    platform_ = std::make_unique<platform::Platform>(platform::Platform{
-        fake_.dialogs, fake_.shell, fileSystem_, processes_, fake_.singleInstance, fake_.power, *windows_});
+    platform_ = std::make_unique<platform::Platform>(platform::Platform{fake_.dialogs, fake_.shell, fileSystem_,
+                                                                        processes_, fake_.singleInstance, fake_.power,
+                                                                        *windows_, fake_.notices});
   }
 
   void init() {

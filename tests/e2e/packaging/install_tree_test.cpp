@@ -96,6 +96,14 @@ TEST_F(InstallTree, DesktopEntryAndMetainfoValidate) {
       runProgram({Tool("desktop-file-validate"), at("share/applications/" + AppId + ".desktop").toStdString()});
   EXPECT_EQ(desktop.exitCode, 0) << desktop.output;
   EXPECT_EQ(desktop.output, "") << "warnings count as faults";
+  // "Open with": the desktop offers the program for the kinds it reads and
+  // hands it the files.
+  QFile entry(at("share/applications/" + AppId + ".desktop"));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(entry.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExec=" KIRU_PACKAGE_NAME " %F\n"))) << text.toStdString();
+  for (const char* type : {"video/x-msvideo;", "video/mp4;", "video/x-ms-wmv;", "audio/mpeg;"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(type))) << type;
   const auto metainfo = runProgram({Tool("appstreamcli"), "validate", "--no-net", "--pedantic",
                                     at("share/metainfo/" + AppId + ".metainfo.xml").toStdString()});
   EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output;

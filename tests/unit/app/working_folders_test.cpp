@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "fakes/fake_dialogs.h"
@@ -89,6 +90,48 @@ TEST_F(WorkingFoldersTest, ALevelThatCantBeMadeIsReportedAndSkipped) {
   }
 }
 
+// The documents folder is the desktop's (xdg-user-dirs) where it names one
+// inside the home folder; elsewhere, and where a working folder was already
+// made at ~/Documents, that stays.
+TEST_F(WorkingFoldersTest, TheDesktopsDocumentsFolderHoldsTheWorkingFolder) {
+  struct Case {
+    const char* documents;
+    const char* existing;  // a folder already there, or ""
+    const char* userDir;
+  };
+  const Case cases[] = {
+      {"/home/bob/Dokumente", "", "/home/bob/Dokumente/KIRU/KIRU dEdo Video Converter"},
+      {"/home/bob/Files/Docs", "", "/home/bob/Files/Docs/KIRU/KIRU dEdo Video Converter"},
+      {"/home/bob/Documents", "", "/home/bob/Documents/KIRU/KIRU dEdo Video Converter"},
+      // A folder the desktop switched off names the home folder itself.
+      {"/home/bob", "", "/home/bob/Documents/KIRU/KIRU dEdo Video Converter"},
+      {"/srv/shared/docs", "/srv/shared/docs", "/home/bob/Documents/KIRU/KIRU dEdo Video Converter"},
+      {"", "", "/home/bob/Documents/KIRU/KIRU dEdo Video Converter"},
+      // The user's profiles of an earlier run stay in use.
+      {"/home/bob/Dokumente", "/home/bob/Documents/KIRU/KIRU dEdo Video Converter",
+       "/home/bob/Documents/KIRU/KIRU dEdo Video Converter"},
+  };
+  for (const Case& c : cases) {
+    kiru::fakes::FakeFileSystem fs;
+    kiru::fakes::FakeDialogs dialogs;
+    fs.addFolderTree("/home");
+    if (*c.existing) fs.addFolderTree(c.existing);
+    fs.documents = c.documents;
+    const auto outcome = SettleWorkingFolders(fs, dialogs, Caption);
+    EXPECT_TRUE(dialogs.calls.empty()) << c.documents;
+    EXPECT_EQ(outcome.folders.userDir, c.userDir) << c.documents;
+    EXPECT_EQ(outcome.folders.profileDir, QString(c.userDir) + "/profile") << c.documents;
+  }
+}
+
+TEST_F(WorkingFoldersTest, ADocumentsLevelThatCantBeMadeIsReportedOnce) {
+  fs.documents = "/home/bob/Files/Docs";
+  fs.refuseCreate.insert("/home/bob/Files");
+  const auto outcome = settle();
+  EXPECT_EQ(dialogs.texts(), QStringList{"Can't create directory \\My Documents !"});
+  EXPECT_EQ(outcome.folders.userDir, "/home/bob/KIRU/KIRU dEdo Video Converter");
+}
+
 TEST_F(WorkingFoldersTest, AFileInTheWayCountsAsAFailedLevel) {
   fs.addFolderTree(Product);
   fs.addFile(Product + "/profile");
@@ -164,6 +207,31 @@ TEST(WorkingFoldersOnDisk, CreatesTheTreeAndReportsALevelThatCantBeMade) {
   EXPECT_EQ(outcome.folders.userDir, kiru);
   EXPECT_EQ(outcome.folders.profileDir, kiru + "/profile");
   EXPECT_TRUE(QDir(kiru + "/profile").exists());
+}
+
+// The desktop's own setting, as xdg-user-dirs writes it.
+TEST(WorkingFoldersOnDisk, TheDocumentsFolderIsTheOneTheDesktopNames) {
+  QTemporaryDir root;
+  const QString home = root.filePath("bob");
+  ASSERT_TRUE(QDir().mkpath(home + "/.config"));
+  QFile dirs(home + "/.config/user-dirs.dirs");
+  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write(
+      "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+      "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  dirs.close();
+  const QByteArray oldHome = qgetenv("HOME");
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(home));
+  qunsetenv("XDG_CONFIG_HOME");
+  kiru::platform::LinuxFileSystem fs;
+  const QString documents = fs.documentsFolder();
+  QFile::remove(home + "/.config/user-dirs.dirs");
+  const QString fallback = fs.documentsFolder();
+  qputenv("HOME", oldHome);
+  if (!oldConfig.isEmpty()) qputenv("XDG_CONFIG_HOME", oldConfig);
+  EXPECT_EQ(documents, home + "/Dokumente");
+  EXPECT_EQ(fallback, home + "/Documents");
 }
 
 }  // namespace

@@ -135,9 +135,8 @@ class FrameTest : public QObject {
   void playerGetsItsQuitKeyBeforeTheToolsEnd() {
     OrderedForeignWindows windows(Fake().processes);
     kiru::platform::Platform bundle = Fake().bundle;
-    kiru::platform::Platform withWindows{bundle.dialogs,   bundle.shell,          bundle.fileSystem,
-                                         bundle.processes, bundle.singleInstance, bundle.power,
-                                         windows};
+    kiru::platform::Platform withWindows{bundle.dialogs,        bundle.shell, bundle.fileSystem, bundle.processes,
+                                         bundle.singleInstance, bundle.power, windows,           bundle.notices};
     windows.window = 0x4200007;
     kiru::TForm1 form(withWindows, fx_->folders);
     form.listview->addRow({"clip.avi", "1 MB", "00:01:30", "clip.mp4", kiru::jobs::StatusReady},

@@ -31,8 +31,8 @@ struct GuardedForm {
   QTemporaryDir dir;
   kiru::fakes::FakePlatform fake;
   kiru::platform::LogindPower power;
-  kiru::platform::Platform bundle{fake.dialogs,        fake.shell, fake.fileSystem,    fake.processes,
-                                  fake.singleInstance, power,      fake.foreignWindows};
+  kiru::platform::Platform bundle{fake.dialogs,        fake.shell, fake.fileSystem,     fake.processes,
+                                  fake.singleInstance, power,      fake.foreignWindows, fake.notices};
   std::unique_ptr<kiru::TForm1> form;
 
   explicit GuardedForm(QDBusConnection bus) : power(std::move(bus)) {

@@ -1,11 +1,13 @@
 // The Start button's batch driven through its handlers with the fake
 // platform: scripted encoder output in chunks, one chunk per Timer1 tick.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
@@ -303,6 +305,54 @@ class BatchTest : public QObject {
     QSignalSpy opened(form_->OpenBtn, &QAbstractButton::clicked);
     form_->startButtonClick();
     QCOMPARE(opened.count(), 1);
+  }
+
+  // A batch that ends while the user is in another program tells the
+  // desktop once, with the outcome and a way to the outputs; the task-bar
+  // entry follows the whole batch and is cleared at its end.
+  void batchEndedInTheBackgroundIsNotified() {
+    AddRow("done", "100%");
+    AddRow("good");
+    AddRow("bad");
+    fake_->processes.script(Tool("good", {"time=45.00 bitrate=1k\r", "global headers\n"}));
+    fake_->processes.script(Tool("bad", {"Error while opening encoder\n"}));
+    QVERIFY(!QApplication::activeWindow());
+    form_->startButtonClick();
+
+    QCOMPARE(fake_->notices.notices.size(), size_t(1));
+    const auto& notice = fake_->notices.notices.front();
+    QCOMPARE(notice.summary, QStringLiteral("Conversion finished with failures"));
+    QCOMPARE(notice.body, QStringLiteral("1 file converted, 1 failed."));
+    QCOMPARE(notice.actionLabel, QStringLiteral("Open Folder"));
+    QSignalSpy opened(form_->OpenBtn, &QAbstractButton::clicked);
+    notice.onAction();
+    QCOMPARE(opened.count(), 1);
+
+    const std::vector<double>& progress = fake_->notices.progress;
+    QVERIFY(progress.size() >= 3);
+    QCOMPARE(progress.front(), 0.0);
+    QVERIFY(std::find(progress.begin(), progress.end(), 0.25) != progress.end());  // half of the first of two
+    QVERIFY(std::is_sorted(progress.begin(), progress.end() - 1));
+    QCOMPARE(progress.back(), -1.0);
+  }
+
+  void noNoticeWhileTheWindowIsActive() {
+    AddRow("good");
+    fake_->processes.script(Tool("good", {"global headers\n"}));
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->startButtonClick();
+    QVERIFY(fake_->notices.notices.empty());
+    QCOMPARE(fake_->notices.progress.back(), -1.0);
+  }
+
+  // A list whose jobs are all done runs nothing and tells nothing.
+  void nothingToConvertTellsNothing() {
+    AddRow("done", "100%");
+    form_->startButtonClick();
+    QVERIFY(fake_->notices.notices.empty());
+    QVERIFY(fake_->notices.progress.empty());
   }
 };
 

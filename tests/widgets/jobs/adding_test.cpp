@@ -1,6 +1,8 @@
 // Adding sources through the Add button and by dropping files, with the
 // encoder's probe scripted on the fake platform.
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +205,68 @@ class AddingTest : public QObject {
     f_->form->Timer1->stop();
     QVERIFY(f_->form->trimBtn->isEnabled());
     QVERIFY(!f_->form->startButton->isEnabled());
+  }
+
+  // Files from the command line or a later start: probed and added like
+  // chosen files, in their order, with the same notices.
+  void givenFilesAreAddedAsTheAddButtonAddsThem() {
+    probe(QStringLiteral("one.avi"), ClipProbe);
+    probe(QStringLiteral("two.avi"), QByteArrayLiteral("Unknown format\n"));
+    probe(QStringLiteral("three.avi"), ClipProbe);
+    const QString scratch = f_->folders.cacheDir + QStringLiteral("/inadd.wmv");
+    f_->fake.fileSystem.addFile(scratch);
+    TForm1& form = *f_->form;
+    form.AddGivenFiles({QStringLiteral("/v/one.avi"), QStringLiteral("/v/two.avi")});
+    form.AddGivenFiles({QStringLiteral("/v/three.avi")});
+    QCOMPARE(form.listview->count(), 0);  // once the window is up and idle
+
+    QTRY_COMPARE(form.listview->count(), 2);
+    QCOMPARE(form.listview->row(0)->caption(), QStringLiteral("one.avi"));
+    QCOMPARE(form.listview->row(1)->caption(), QStringLiteral("three.avi"));
+    QCOMPARE(f_->fake.dialogs.texts(), QStringList{RejectText(QStringLiteral("/v/two.avi"))});
+    QVERIFY(form.startButton->isEnabled());
+    QVERIFY(form.listview->isVisibleTo(&form));
+    QVERIFY(!f_->fake.fileSystem.fileExists(scratch));
+  }
+
+  // A dialog works on a job of the list: files given meanwhile wait until
+  // it is closed instead of changing the list beneath it.
+  void givenFilesWaitForAnOpenDialog() {
+    probe(QStringLiteral("clip.avi"), ClipProbe);
+    QDialog dialog(f_->form.get());
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(QApplication::activeModalWidget());
+    f_->form->AddGivenFiles({QStringLiteral("/v/clip.avi")});
+    QTest::qWait(600);
+    QVERIFY(f_->fake.processes.starts.empty());
+    dialog.close();
+    QTRY_COMPARE(f_->form->listview->count(), 1);
+  }
+
+  // The Add dialog offers the kinds the encoder reads first and opens where
+  // the user last added from, also in the next run.
+  void addDialogOpensWhereTheUserLastAddedFrom() {
+    f_->fake.fileSystem.addFolderTree(QStringLiteral("/home/bob"));
+    f_->fake.fileSystem.addFile(QStringLiteral("/media/cam/DCIM/clip.avi"));
+    f_->fake.dialogs.fileAnswers.push_back({QStringLiteral("/media/cam/DCIM/clip.avi")});
+    probe(QStringLiteral("clip.avi"), ClipProbe);
+    f_->form->addButtonClick();
+    const DialogCall first = f_->fake.dialogs.calls.at(0);
+    QCOMPARE(first.startFolder, QStringLiteral("/home/bob"));
+    QVERIFY2(first.filter.startsWith(QStringLiteral("Video and audio files (*.avi *.AVI *.mp4 *.MP4 ")),
+             qPrintable(first.filter));
+    QVERIFY(first.filter.contains(QStringLiteral(" *.wmv ")));
+    QVERIFY(first.filter.endsWith(QStringLiteral(");;All Files (*)")));
+
+    f_->form.reset();
+    f_->make();
+    f_->form->addButtonClick();  // cancelled: nothing is kept
+    QCOMPARE(f_->fake.dialogs.last().startFolder, QStringLiteral("/media/cam/DCIM"));
+    // A folder that has gone (the camera unplugged) opens the home folder.
+    f_->fake.fileSystem.folders.remove(QStringLiteral("/media/cam/DCIM"));
+    f_->form->addButtonClick();
+    QCOMPARE(f_->fake.dialogs.last().startFolder, QStringLiteral("/home/bob"));
   }
 
   void cancelledDialogAddsNothingAndHidesTheList() {

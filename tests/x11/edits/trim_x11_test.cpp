@@ -89,8 +89,9 @@ class TrimX11Test : public QObject {
 
   void init() {
     fake_ = std::make_unique<kiru::fakes::FakePlatform>();
-    bundle_ = std::make_unique<kiru::platform::Platform>(kiru::platform::Platform{
-        fake_->dialogs, fake_->shell, fileSystem_, processes_, fake_->singleInstance, fake_->power, *windows_});
+    bundle_ = std::make_unique<kiru::platform::Platform>(
+        kiru::platform::Platform{fake_->dialogs, fake_->shell, fileSystem_, processes_, fake_->singleInstance,
+                                 fake_->power, *windows_, fake_->notices});
     form_ = std::make_unique<kiru::TForm1>(*bundle_, kiru::fakes::RealToolsFolders(dir_.filePath("home")));
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));

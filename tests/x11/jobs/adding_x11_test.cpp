@@ -36,8 +36,8 @@ class AddingX11Test : public QObject {
   fakes::FakePlatform fakes_;
   platform::LinuxFileSystem fileSystem_;
   platform::LinuxProcesses processes_{QStringLiteral(KIRU_APPDIR)};
-  platform::Platform platform_{fakes_.dialogs,        fakes_.shell, fileSystem_,          processes_,
-                               fakes_.singleInstance, fakes_.power, fakes_.foreignWindows};
+  platform::Platform platform_{fakes_.dialogs,        fakes_.shell, fileSystem_,           processes_,
+                               fakes_.singleInstance, fakes_.power, fakes_.foreignWindows, fakes_.notices};
   WorkingFolders folders_;
   std::unique_ptr<TForm1> form_;
 

@@ -98,8 +98,9 @@ void MainPreviewX11Test::initTestCase() {
   QVERIFY(!counterClip_.isEmpty() && !shortClip_.isEmpty());
   windows_ = std::make_unique<platform::X11ForeignWindows>();
   QVERIFY(windows_->connected());
-  platform_ = std::make_unique<platform::Platform>(platform::Platform{
-      fakes_.dialogs, fakes_.shell, fileSystem_, processes_, fakes_.singleInstance, fakes_.power, *windows_});
+  platform_ = std::make_unique<platform::Platform>(platform::Platform{fakes_.dialogs, fakes_.shell, fileSystem_,
+                                                                      processes_, fakes_.singleInstance, fakes_.power,
+                                                                      *windows_, fakes_.notices});
   folders_ = fakes::RealToolsFolders(dir_.filePath(QStringLiteral("home")));
 }
 

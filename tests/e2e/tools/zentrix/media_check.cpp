@@ -105,6 +105,20 @@ std::vector<int64_t> videoPacketBits(const std::string& file) {
   return bits;
 }
 
+std::vector<double> keyPictureTimes(const std::string& file) {
+  std::vector<double> times;
+  const Decoding d = openFirst(file, AVMEDIA_TYPE_VIDEO);
+  if (d.stream < 0) return times;
+  const AVRational tb = d.input->streams[d.stream]->time_base;
+  av::PacketPtr pkt = av::makePacket();
+  while (av_read_frame(d.input.get(), pkt.get()) >= 0) {
+    if (pkt->stream_index == d.stream && (pkt->flags & AV_PKT_FLAG_KEY))
+      times.push_back(double(pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts) * av_q2d(tb));
+    av_packet_unref(pkt.get());
+  }
+  return times;
+}
+
 std::vector<Picture> decodePictures(const std::string& file, int maxFrames) {
   std::vector<Picture> out;
   Decoding d = openFirst(file, AVMEDIA_TYPE_VIDEO);

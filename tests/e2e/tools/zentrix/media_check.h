@@ -31,6 +31,8 @@ struct Picture {
 
 // The size in bits of each packet of the first video stream, in stream order.
 std::vector<int64_t> videoPacketBits(const std::string& file);
+// The timestamps, in seconds, of the first video stream's key pictures.
+std::vector<double> keyPictureTimes(const std::string& file);
 
 // Up to maxFrames pictures of the first video stream (BMP files too).
 std::vector<Picture> decodePictures(const std::string& file, int maxFrames = 1000);
@@ -45,9 +47,6 @@ struct Sound {
   std::vector<double> onsets() const;
 };
 
-// How far the sound's beeps lie from the pictures' flashes, at most, over
-// the flashes from `from` seconds on (each matched with its nearest beep);
-// a large number when there are none to compare.
 // Peak and RMS level of one channel, as parts of full scale.
 struct ChannelLevel {
   double peak = 0, rms = 0;
@@ -56,6 +55,9 @@ struct ChannelLevel {
 // timestamps lie from `from` to `to` seconds.
 std::vector<ChannelLevel> channelLevels(const std::string& file, double from, double to);
 
+// How far the sound's beeps lie from the pictures' flashes, at most, over
+// the flashes from `from` seconds on (each matched with its nearest beep);
+// a large number when there are none to compare.
 double worstSyncError(const std::vector<Picture>& pictures, const Sound& sound, double from = 0.5);
 Sound decodeSound(const std::string& file);
 

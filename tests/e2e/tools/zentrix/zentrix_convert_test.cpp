@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <regex>
+#include <tuple>
 
 #include "media/shared_media.h"
 #include "media_check.h"
@@ -36,14 +37,18 @@ void expectSuccess(const ProgramResult& r) {
   EXPECT_NE(r.output.find("global"), std::string::npos) << r.output;
 }
 
-// The stream buffer (VBV) of an MPEG-4 Simple Profile level, from how
-// mediainfo names the profile ("Simple@L4a"); 0 for another name.
-double levelBufferBits(const std::string& profile) {
-  static const std::pair<const char*, int> Units[] = {{"Simple@L1", 10},  {"Simple@L2", 40},  {"Simple@L3", 40},
-                                                      {"Simple@L4a", 80}, {"Simple@L5", 112}, {"Simple@L6", 248}};
-  for (const auto& [name, units] : Units)
-    if (profile == name) return units * 16384.0;
-  return 0;
+// The stream buffer (VBV) and top rate of an MPEG-4 Simple Profile level,
+// from how mediainfo names the profile ("Simple@L4a"); zeros for another name.
+struct SimpleLevelLimits {
+  double bufferBits = 0, bitRate = 0;
+};
+SimpleLevelLimits levelLimits(const std::string& profile) {
+  static const std::tuple<const char*, int, int> Levels[] = {{"Simple@L1", 10, 64},    {"Simple@L2", 40, 128},
+                                                             {"Simple@L3", 40, 384},   {"Simple@L4a", 80, 4000},
+                                                             {"Simple@L5", 112, 8000}, {"Simple@L6", 248, 12000}};
+  for (const auto& [name, units, kbps] : Levels)
+    if (profile == name) return {units * 16384.0, kbps * 1000.0};
+  return {};
 }
 
 // How often a player's buffer of bufferBits, three quarters full at the
@@ -114,6 +119,41 @@ TEST(ZentrixConvert, ContainersAndCodecs) {
     EXPECT_EQ(mediaInfo(out, "Audio;%Format%|%Channels%"), c.audio + "|2");
     if (c.vcodec == "xvid") {
       EXPECT_EQ(mediaInfo(out, "Video;%CodecID%"), "XVID");
+    }
+  }
+}
+
+// H.264 as the small players decode it: Constrained Baseline without CABAC
+// or B-pictures, one reference picture, level 1.3 at 320x240 and 3.0 at
+// 640x480, AAC-LC beside it. A rate beyond what such a player takes is held
+// to its limit, and the log says so.
+TEST(ZentrixConvert, H264IsWhatBaselinePlayersPlay) {
+  struct Case {
+    std::string size;
+    int kbps;
+    std::string level;
+    double playerKbps, playerBufferBits;
+    bool held;
+  };
+  const Case cases[] = {{"320*240", 512, "1.3", 768, 2e6, false},
+                        {"640*480", 1500, "3", 1500, 10e6, false},
+                        {"320*240", 1000, "1.3", 768, 2e6, true}};
+  const std::string src = fixture("busy-vga.mp4", {"--duration", "3", "--size", "640x480", "--busy"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size + " at " + std::to_string(c.kbps) + " kbps");
+    const std::string out = workPath("baseline-" + std::to_string(c.kbps) + ".mp4");
+    const ProgramResult r =
+        convert(src, out, {{"-vcodec", "libx264"}, {"-s", c.size}, {"-b", std::to_string(c.kbps) + "k"}});
+    expectSuccess(r);
+    EXPECT_EQ(mediaInfo(out, "Video;%Format%|%Format_Profile%|%Format_Settings_CABAC%|%Format_Settings_RefFrames%"),
+              "AVC|Constrained Baseline@L" + c.level + "|No|1");
+    EXPECT_NE(mediaInfo(out, "Video;%Encoded_Library_Settings%").find("bframes=0"), std::string::npos);
+    EXPECT_EQ(mediaInfo(out, "Audio;%Format%|%Format_AdditionalFeatures%"), "AAC|LC");
+    // A player fed at its own top rate always has the next picture in time.
+    EXPECT_EQ(timesBufferRunsDry(videoPacketBits(out), c.playerBufferBits, c.playerKbps * 1000 / 25), 0);
+    EXPECT_EQ(r.output.find("held to 768 kbps") != std::string::npos, c.held) << r.output;
+    if (c.held) {
+      EXPECT_LE(std::stod(mediaInfo(out, "Video;%BitRate%")) / 1000, 1.15 * 768);
     }
   }
 }
@@ -301,10 +341,10 @@ TEST(ZentrixConvert, BitRateHoldsAtTheSettingsSizesAndRates) {
     std::string size;
     int kbps;
   };
-  const Case cases[] = {{still, "704*576", 256},  {still, "640*480", 256},  {still, "720*406", 256},
-                        {still, "128*96", 256},   {still, "704*576", 2500}, {still, "640*480", 2500},
-                        {moving, "704*576", 256}, {moving, "128*96", 256},  {moving, "640*480", 2500},
-                        {moving, "720*406", 2500}};
+  const Case cases[] = {{still, "704*576", 256},   {still, "640*480", 256},  {still, "720*406", 256},
+                        {still, "128*96", 256},    {still, "704*576", 2500}, {still, "640*480", 2500},
+                        {moving, "704*576", 256},  {moving, "128*96", 256},  {moving, "640*480", 2500},
+                        {moving, "720*406", 2500}, {still, "176*144", 128}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source + " to " + c.size + " at " + std::to_string(c.kbps) + " kbps");
@@ -312,12 +352,15 @@ TEST(ZentrixConvert, BitRateHoldsAtTheSettingsSizesAndRates) {
     expectSuccess(convert(c.source, out, {{"-s", c.size}, {"-b", std::to_string(c.kbps) + "k"}}));
     const double kbps = std::stod(mediaInfo(out, "Video;%BitRate%")) / 1000;
     EXPECT_NEAR(kbps, c.kbps, 0.15 * c.kbps);
-    // A player of the signalled level, fed at the encoder's top rate (half
-    // as much again as the average), always has the next picture in time.
+    // The signalled level lets the rate rise half as much again above the
+    // average (a level whose top rate equals the average leaves the rate
+    // control no room), and a player of that level, fed at that rate, always
+    // has the next picture in time.
     const std::string profile = mediaInfo(out, "Video;%Format_Profile%");
-    const double buffer = levelBufferBits(profile);
-    ASSERT_GT(buffer, 0) << profile;
-    EXPECT_EQ(timesBufferRunsDry(videoPacketBits(out), buffer, 1.5 * c.kbps * 1000 / 25), 0) << profile;
+    const SimpleLevelLimits level = levelLimits(profile);
+    ASSERT_GT(level.bufferBits, 0) << profile;
+    EXPECT_GE(level.bitRate, 1.5 * c.kbps * 1000) << profile;
+    EXPECT_EQ(timesBufferRunsDry(videoPacketBits(out), level.bufferBits, 1.5 * c.kbps * 1000 / 25), 0) << profile;
   }
 }
 

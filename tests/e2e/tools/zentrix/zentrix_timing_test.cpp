@@ -215,9 +215,44 @@ std::string withLongerPlayDuration(const std::string& name, const std::string& w
   return path;
 }
 
-// -ss 2 -t 3: the first picture is the one at second 2, the clip is 3 s
-// long and the sound is cut at the same place, on sources with and
-// without an index, with open GOPs and with timestamps not starting at 0.
+// Key pictures come where the scene changes and otherwise every 10 s: 8 s
+// of one scene, then a cut to a still one 13 s long (two transport streams
+// joined; the second has no frame counter, so nothing of the first stays in
+// the picture) gives key pictures at 0, 8 and 18 s, in MPEG-4 and H.264 alike.
+TEST(ZentrixTiming, KeyPicturesFollowTheScene) {
+  const std::string bars = fixture("bars-10fps.ts", {"--duration", "8", "--rate", "10", "--acodec", "none"});
+  const std::string still =
+      fixture("ramp-10fps.ts", {"--duration", "13", "--rate", "10", "--ramp", "--acodec", "none"});
+  const std::string source = joined("scene-cut.ts", {bars, still});
+  for (const std::string codec : {"mpeg4", "libx264"}) {
+    SCOPED_TRACE(codec);
+    const std::string out = workPath("scene-cut-" + codec + ".mp4");
+    expectSuccess(zentrix({"-y", "-i", source, "-vcodec", codec, "-b", "256k", "-s", "320*240", out}));
+    const std::vector<double> keys = keyPictureTimes(out);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_NEAR(keys[0], 0.0, 0.001);
+    EXPECT_NEAR(keys[1], 8.0, 0.001);
+    EXPECT_NEAR(keys[2], 18.0, 0.001);
+  }
+}
+
+// An AVI of MPEG-4 with B-pictures packed the way DivX-era tools write them
+// (an anchor and a B-picture in one chunk, a not-coded placeholder in the
+// next) converts to as many pictures as it shows, the first not doubled, in
+// sync within half a picture, without a note that it ends early.
+TEST(ZentrixTiming, PackedBPicturesInAvi) {
+  const std::string source = fixture(
+      "packed.avi", {"--vcodec", "mpeg4", "--packed", "--rate", "24", "--duration", "3", "--acodec", "pcm", "--beep"});
+  const std::string out = workPath("packed.mp4");
+  const ProgramResult r = convertWhole(source, out);
+  expectSuccess(r);
+  EXPECT_EQ(r.output.find("Note:"), std::string::npos) << r.output;
+  const std::vector<Picture> pics = decodePictures(out);
+  ASSERT_EQ(pics.size(), 72u);
+  for (size_t i = 0; i < pics.size(); ++i) EXPECT_EQ(pics[i].counter(), int(i)) << "picture " << i;
+  EXPECT_LE(worstSyncError(pics, decodeSound(out)), 0.5 / 24);
+}
+
 // A Windows Media file whose header states a play duration 2 s longer than
 // its packets hold (a preroll counted in once more than the reader takes
 // off): probe and conversion take the length from the packets.
@@ -232,6 +267,9 @@ TEST(ZentrixTiming, WindowsMediaLengthComesFromThePackets) {
   EXPECT_NEAR(seconds(mediaInfo(out, "Video;%Duration%")), 4.4, Frame + 0.001);
 }
 
+// -ss 2 -t 3: the first picture is the one at second 2, the clip is 3 s
+// long and the sound is cut at the same place, on sources with and
+// without an index, with open GOPs and with timestamps not starting at 0.
 TEST(ZentrixTiming, AccurateStart) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> sources = {
       {"closed-gop.mp4", {"--gop", "25"}},
