@@ -198,7 +198,7 @@ class MainWindowX11Test : public QObject {
     platform::LinuxProcesses processes{QStringLiteral(KIRU_APPDIR)};
     platform::X11ForeignWindows windows;
     platform::Platform bundle{fake.dialogs,        fake.shell, fileSystem, processes,
-                              fake.singleInstance, fake.power, windows};
+                              fake.singleInstance, fake.power, windows,    fake.notices};
     WorkingFolders folders;
     folders.appDir = KIRU_APPDIR;
     TForm1 form(bundle, folders);
