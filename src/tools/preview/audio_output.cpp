@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-namespace kiru::preview {
+namespace kiru::player {
 namespace {
 // Samples whose timestamp is within this of where the sound stands are
 // played as continuous; a larger gap is filled with silence.
@@ -304,4 +304,4 @@ bool AudioOutput::append(const AVFrame* frame) {
   return true;
 }
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

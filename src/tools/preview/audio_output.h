@@ -27,7 +27,7 @@
 #include "tools/preview/packet_buffer.h"
 #include "tools/preview/playback_clock.h"
 
-namespace kiru::preview {
+namespace kiru::player {
 
 class AudioOutput final : public PlaybackClock {
  public:
@@ -100,4 +100,4 @@ class AudioOutput final : public PlaybackClock {
   mutable double lastReported_;
 };
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

@@ -9,7 +9,7 @@
 
 #include "tools/av_ptr.h"
 
-namespace kiru::preview {
+namespace kiru::player {
 
 struct Picture {
   av::FramePtr frame;
@@ -70,4 +70,4 @@ class FrameQueue {
   bool aborted_ = false;
 };
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

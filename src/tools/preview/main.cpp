@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  auto parsed = kiru::preview::parsePlayerArgs(args, error);
+  auto parsed = kiru::player::parsePlayerArgs(args, error);
   if (!parsed) {
     std::fprintf(stderr, "preview: %s\n", error.c_str());
     return 2;
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   // keys as X events, also in a Wayland session (through XWayland): SDL's
   // X11 driver, unless the user chose a driver.
   setenv("SDL_VIDEODRIVER", "x11", 0);
-  kiru::preview::Player player(std::move(*parsed));
+  kiru::player::Player player(std::move(*parsed));
   const int exitCode = player.run();
   // The window is left to the X server, which frees it with our connection,
   // instead of being destroyed here. SDL wakes its waiting event loop with a

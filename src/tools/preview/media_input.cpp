@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
-namespace kiru::preview {
+namespace kiru::player {
 namespace {
 
 std::string libavError(int code) {
@@ -129,4 +129,4 @@ void MediaInput::demux(PacketBuffer& buffer) {
   buffer.finish();
 }
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

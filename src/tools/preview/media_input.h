@@ -10,7 +10,7 @@
 #include "tools/av_ptr.h"
 #include "tools/preview/packet_buffer.h"
 
-namespace kiru::preview {
+namespace kiru::player {
 
 class MediaInput {
  public:
@@ -43,4 +43,4 @@ class MediaInput {
   std::thread thread_;
 };
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

@@ -1,6 +1,6 @@
 #include "tools/preview/packet_buffer.h"
 
-namespace kiru::preview {
+namespace kiru::player {
 namespace {
 constexpr std::size_t AudioPackets = 256;
 constexpr std::size_t VideoPackets = 96;
@@ -71,4 +71,4 @@ Take PacketBuffer::take(Lane lane, av::PacketPtr& out, bool wait) {
   return Take::Packet;
 }
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

@@ -12,7 +12,7 @@
 
 #include "tools/av_ptr.h"
 
-namespace kiru::preview {
+namespace kiru::player {
 
 enum class Lane { Audio = 0, Video = 1 };
 
@@ -49,4 +49,4 @@ class PacketBuffer {
   bool aborted_ = false;
 };
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

@@ -10,7 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace kiru::preview {
+namespace kiru::player {
 namespace {
 
 constexpr Uint8 DarkLevel = 16;
@@ -322,4 +322,4 @@ void PictureWindow::drawMessage(SDL_Surface* surface) {
   SDL_DestroyRenderer(renderer);
 }
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

@@ -17,7 +17,7 @@
 // Xlib's Display, declared here so this header pulls in none of Xlib's macros.
 struct _XDisplay;
 
-namespace kiru::preview {
+namespace kiru::player {
 
 class PictureWindow {
  public:
@@ -65,4 +65,4 @@ class PictureWindow {
   std::vector<uint32_t> scaled_;  // the scaled picture before it is turned
 };
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

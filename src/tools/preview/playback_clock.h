@@ -7,7 +7,7 @@
 #include <chrono>
 #include <mutex>
 
-namespace kiru::preview {
+namespace kiru::player {
 
 class PlaybackClock {
  public:
@@ -47,4 +47,4 @@ class WallClock final : public PlaybackClock {
   std::chrono::steady_clock::time_point since_;
 };
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

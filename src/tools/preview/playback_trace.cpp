@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace kiru::preview {
+namespace kiru::player {
 
 PlaybackTrace::PlaybackTrace() {
   if (const char* path = std::getenv("KIRU_PREVIEW_TRACE"); path && *path) {
@@ -40,4 +40,4 @@ void PlaybackTrace::picture(double pts, double clock, long dropped) {
   std::fflush(file_.get());
 }
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

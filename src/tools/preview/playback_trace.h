@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace kiru::preview {
+namespace kiru::player {
 
 class PlaybackTrace {
  public:
@@ -27,4 +27,4 @@ class PlaybackTrace {
   std::unique_ptr<std::FILE, Closer> file_;
 };
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

@@ -10,7 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-namespace kiru::preview {
+namespace kiru::player {
 namespace {
 constexpr std::size_t QueuedPictures = 4;
 constexpr int IdleWaitMs = 50;
@@ -252,4 +252,4 @@ int Player::millisecondsToWait() const {
   return std::clamp(static_cast<int>(std::ceil(wait)), 0, IdleWaitMs);
 }
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

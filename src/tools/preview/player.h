@@ -16,7 +16,7 @@
 #include "tools/preview/player_args.h"
 #include "tools/preview/video_decoder.h"
 
-namespace kiru::preview {
+namespace kiru::player {
 
 class Player {
  public:
@@ -63,4 +63,4 @@ class Player {
   long dropped_ = 0;
 };
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

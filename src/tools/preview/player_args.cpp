@@ -5,7 +5,7 @@
 #include "tools/tool_contract.h"
 #include "tools/tool_options.h"
 
-namespace kiru::preview {
+namespace kiru::player {
 namespace {
 
 using tools::PlayerOption;
@@ -59,4 +59,4 @@ std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args, 
   return parsed;
 }
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kiru::preview {
+namespace kiru::player {
 
 struct PlayerArgs {
   long long startSecond = 0;
@@ -23,4 +23,4 @@ struct PlayerArgs {
 // reason for standard error.
 std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args, std::string& error);
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

@@ -1,6 +1,6 @@
 #include "tools/preview/video_decoder.h"
 
-namespace kiru::preview {
+namespace kiru::player {
 namespace {
 // Behind the clock by more than this, reference-free frames are skipped;
 // back within the second bound, everything is decoded again.
@@ -107,4 +107,4 @@ bool VideoDecoder::receive(FrameQueue& queue, const PlaybackClock& clock, const 
   }
 }
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

@@ -14,7 +14,7 @@
 #include "tools/preview/packet_buffer.h"
 #include "tools/preview/playback_clock.h"
 
-namespace kiru::preview {
+namespace kiru::player {
 
 class VideoDecoder {
  public:
@@ -47,4 +47,4 @@ class VideoDecoder {
   std::thread thread_;
 };
 
-}  // namespace kiru::preview
+}  // namespace kiru::player

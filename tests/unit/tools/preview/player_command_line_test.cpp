@@ -10,7 +10,7 @@
 
 namespace {
 
-using kiru::preview::parsePlayerArgs;
+using kiru::player::parsePlayerArgs;
 
 std::vector<std::string> words(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
 

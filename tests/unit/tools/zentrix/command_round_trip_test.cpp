@@ -226,7 +226,7 @@ TEST(ToolCommandLines, ThePlayersLineIsReadBack) {
     std::vector<std::string> args;
     for (qsizetype i = 1; i < words.size(); ++i) args.push_back(words[i].toStdString());
     std::string error;
-    const auto parsed = preview::parsePlayerArgs(args, error);
+    const auto parsed = player::parsePlayerArgs(args, error);
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(words[0].toStdString(), tools::PlayerName);
     EXPECT_EQ(parsed->startSecond, 4000);
