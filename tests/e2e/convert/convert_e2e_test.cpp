@@ -3,6 +3,7 @@
 // button, Start, and check the outputs with mediainfo, a reader we did not
 // write. Only the dialogs are answered by the test and the power service is
 // a recording stand-in.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
