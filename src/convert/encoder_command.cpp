@@ -77,15 +77,21 @@ EncoderCommand EncoderCommandFor(jobs::TStartRecord& job, const output::TakenFn&
   if (const auto kbits = NumberBeforeUnit(job.VideoBitRate, QStringLiteral("kbps"))) {
     c += QStringLiteral("  %1 %2k").arg(OptionWord(VideoBitRate), Value(*kbits));
   }
-  if (job.FrameRate.text() != u"Auto") {
-    c += QStringLiteral("  %1  %2").arg(OptionWord(FrameRate), Value(job.FrameRate));
+  // An option without its value would take the next option's name as its
+  // value: an empty rate or channel count (a hand-edited profile) is left
+  // out, and the source's rate and sound layout stay, as with "Auto".
+  const QString frameRate = Value(job.FrameRate);
+  if (frameRate != u"Auto" && !frameRate.trimmed().isEmpty()) {
+    c += QStringLiteral("  %1  %2").arg(OptionWord(FrameRate), frameRate);
   }
   if (job.AudioCodec.text() == u"wma") {
     c += QStringLiteral(" %1  wmav2").arg(OptionWord(AudioCodec));
   } else {
     c += QStringLiteral("  %1  %2").arg(OptionWord(AudioCodec), Value(job.AudioCodec));
   }
-  c += QStringLiteral("  %1  %2").arg(OptionWord(Channels), Value(job.Channels.text().left(1)));
+  if (const QString channels = Value(job.Channels.text().left(1)); !channels.trimmed().isEmpty()) {
+    c += QStringLiteral("  %1  %2").arg(OptionWord(Channels), channels);
+  }
   if (const auto hertz = NumberBeforeUnit(job.SampleRate, QStringLiteral("Hz")); hertz && !hertz->isEmpty()) {
     c += QStringLiteral("  %1  %2").arg(OptionWord(SampleRate), Value(*hertz));
   }

@@ -23,9 +23,11 @@ struct FrameFit {
 QString FrameSizeText(const QString& videoSize, int32_t sourceWidth, int32_t sourceHeight);
 
 // Size and pad options for the frame named by videoSize ("320*240",
-// "320x240"; anything else means the source's own size). When videoSize names
-// no size, *videoSizeOut receives its FrameSizeText; otherwise it is left
-// alone.
+// "320x240"; anything else means the source's own size). In the modes that
+// keep a shape, the picture and its pads add up exactly to the frame (an odd
+// side made even, one longer, as the encoder makes it), every number even.
+// When videoSize names no size, *videoSizeOut receives its FrameSizeText;
+// otherwise it is left alone.
 FrameFit FitFrame(const QString& videoSize, int32_t sourceWidth, int32_t sourceHeight, int32_t zoomMode,
                   QString* videoSizeOut);
 

@@ -69,10 +69,16 @@ void PictureButton::paintEvent(QPaintEvent*) {
   }
   // Buttons take the focus only from the keyboard (Tab), so a focused one
   // always shows where the keys go.
+  // A dark band under a light dotted line, so the mark shows on the light
+  // pictures (Start) as well as on the dark ones.
   if (hasFocus()) {
-    p.setPen(QPen(colour::Text, 1, Qt::DotLine));
+    const QRectF frame = QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5), 2, 2);
+    p.setPen(QPen(QColor(0, 0, 0, 150), 3));
+    p.drawRoundedRect(frame, 3, 3);
+    p.setPen(QPen(colour::Text, 1, Qt::DotLine));
+    p.drawRoundedRect(frame, 3, 3);
   }
 }
 

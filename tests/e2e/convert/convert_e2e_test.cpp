@@ -17,6 +17,7 @@
 
 #include "app/main_window.h"
 #include "auxwin/log_window.h"
+#include "e2e/tools/zentrix/media_check.h"
 #include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
 #include "media/shared_media.h"
@@ -119,10 +120,13 @@ class ConvertE2E : public QObject {
     QVERIFY(log.contains("time="));
     QVERIFY(log.contains("global"));
 
+    // The long clip is colour bars up to its edges; the short shared one
+    // is a dark film scene, whose bars alone can be told from it.
     const struct {
       int row;
       double seconds;
-    } outputs[] = {{0, longSeconds}, {1, shortSeconds}};
+      bool brightEdges;
+    } outputs[] = {{0, longSeconds, true}, {1, shortSeconds, !shared}};
     for (const auto& o : outputs) {
       const QString file = form.listview->row(o.row)->record.OutputPath;
       QVERIFY2(file.startsWith(out + "/") && QFile::exists(file), qPrintable(file));
@@ -134,6 +138,19 @@ class ConvertE2E : public QObject {
       // shape inside it with bars.
       QCOMPARE(tracks["Video"]["Width"].toString(), QStringLiteral("320"));
       QCOMPARE(tracks["Video"]["Height"].toString(), QStringLiteral("240"));
+      // A 16:9 picture is 320x180 there: 30 black rows above and below it,
+      // and the picture itself up to its first and last row.
+      const std::vector<kiru::test::Picture> pictures = kiru::test::decodePictures(file.toStdString(), 12);
+      QVERIFY(!pictures.empty());
+      const kiru::test::Picture& picture = pictures.back();
+      QCOMPARE(picture.height, 240);
+      const auto rowsMean = [&](int from, int to) { return picture.mean(0, from, picture.width, to); };
+      for (const double bar : {rowsMean(0, 30), rowsMean(210, 240)})
+        QVERIFY2(bar < 30, qPrintable(QString::number(bar)));
+      if (o.brightEdges) {
+        for (const double edge : {rowsMean(30, 32), rowsMean(208, 210)})
+          QVERIFY2(edge > 40, qPrintable(QString::number(edge)));
+      }
       QCOMPARE(tracks["Audio"]["Format"].toString(), QStringLiteral("AAC"));
       const double duration = tracks["General"]["Duration"].toString().toDouble();
       QVERIFY2(qAbs(duration - o.seconds) < 0.5, qPrintable(QString::number(duration)));

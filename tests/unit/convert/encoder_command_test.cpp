@@ -85,8 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"noVideoUnit", [](auto& j) { j.VideoBitRate = "1200"; }, {{"  -b 1200k", ""}}},
         PieceCase{"noAudioUnit", [](auto& j) { j.AudioBitRate = "128"; }, {{" -ab 128k  -qscale 6", ""}}},
         PieceCase{"frameRate", [](auto& j) { j.FrameRate = "29.97"; }, {{"  -acodec", "  -r  29.97  -acodec"}}},
-        PieceCase{"emptyFrameRate", [](auto& j) { j.FrameRate = ""; }, {{"  -acodec", "  -r    -acodec"}}},
-        PieceCase{"emptyChannels", [](auto& j) { j.Channels = ""; }, {{"  -ac  2", "  -ac  "}}},
+        // An empty or blank rate or channel count leaves its option out.
+        PieceCase{"emptyFrameRate", [](auto& j) { j.FrameRate = ""; }, {}},
+        PieceCase{"blankFrameRate", [](auto& j) { j.FrameRate = "  "; }, {}},
+        PieceCase{"emptyChannels", [](auto& j) { j.Channels = ""; }, {{"  -ac  2", ""}}},
+        PieceCase{"blankChannels", [](auto& j) { j.Channels = " 2"; }, {{"  -ac  2", ""}}},
         PieceCase{"mono", [](auto& j) { j.Channels = "1 Channel Mono"; }, {{"  -ac  2", "  -ac  1"}}},
         PieceCase{"noHz", [](auto& j) { j.SampleRate = "44100"; }, {{"  -ar  44100", ""}}},
         PieceCase{"justHz", [](auto& j) { j.SampleRate = " Hz"; }, {{"  -ar  44100", ""}}},
@@ -94,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"autoSize", [](auto& j) { j.VideoSize = "Auto"; }, {{"  -s 320*240", ""}}},
         PieceCase{"keep720x480",
                   [](auto& j) { j.ZoomMode = 1; },
-                  {{"  -s 320*240", "  -padtop 14  -padbottom 14  -s 320*214"}}},
+                  {{"  -s 320*240", "  -padtop 14  -padbottom 14  -s 320*212"}}},
         PieceCase{"keep1080",
                   [](auto& j) {
                     j.ZoomMode = 1;
@@ -113,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     j.ZoomMode = 2;
                     j.VideoSize = "480*320";
                   },
-                  {{"  -s 320*240", "  -padtop 25  -padbottom 25  -s 480*270"}}},
+                  {{"  -s 320*240", "  -padtop 24  -padbottom 24  -s 480*272"}}},
         PieceCase{"wide320x240",
                   [](auto& j) { j.ZoomMode = 2; },
                   {{"  -s 320*240", "  -padtop 30  -padbottom 30  -s 320*180"}}},
@@ -213,7 +216,7 @@ TEST(EncoderCommand, XvidAspectFollowsTheFrame) {
   job.VideoCodec = "xvid";
   EXPECT_TRUE(Command(job).contains("  -s 320*240  -aspect  320:240   -vol"));
   job.ZoomMode = 1;
-  EXPECT_TRUE(Command(job).contains("  -s 320*214  -aspect  320:214   -vol"));
+  EXPECT_TRUE(Command(job).contains("  -s 320*212  -aspect  320:212   -vol"));
   job.VideoSize = "320x240";
   job.ZoomMode = 0;
   EXPECT_TRUE(Command(job).contains(" -threads 3  -aspect  320:240   -vol"));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -322,6 +323,15 @@ class AddingTest : public QObject {
   }
 
   void remoteItemsTheDesktopMountedAreAddedAndProgressShows() {
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restoreRuntime = qScopeGuard([&] {
+      if (hadRuntime) {
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+      } else {
+        qunsetenv("XDG_RUNTIME_DIR");
+      }
+    });
     qputenv("XDG_RUNTIME_DIR", "/run/user/1000");
     const QString mounted = QStringLiteral("/run/user/1000/gvfs/smb-share:server=nas,share=films/b.avi");
     f_->fake.fileSystem.addFile(mounted, MiB);

@@ -10,12 +10,14 @@
 #include "fakes/fake_platform.h"
 #include "fakes/form_fixture.h"
 #include "jobs/job_list.h"
+#include "tools/tool_contract.h"
 
 using namespace kiru;
 
 namespace {
 
 constexpr platform::ForeignWindowId PlayerWindow = 0x4400007;
+constexpr int PauseKey = tools::PlayerPauseKey, QuitKey = tools::PlayerQuitKey;
 
 enum class State { NoSource, Loaded, Playing, Paused };
 
@@ -135,18 +137,18 @@ void PreviewTest::rowClickLoadsAndPlayPausesResumesAndStops() {
   w.PreviewTick();
   w.pauseBtnClick();
   verifyState(State::Paused);
-  QCOMPARE(keysSent(), std::vector<int>{80});
+  QCOMPARE(keysSent(), std::vector<int>{PauseKey});
   w.previewBtnClick();
   verifyState(State::Playing);
   QCOMPARE(playerStarts().size(), 1);  // resumed, not restarted
-  QCOMPARE(keysSent(), (std::vector<int>{80, 80}));
+  QCOMPARE(keysSent(), (std::vector<int>{PauseKey, PauseKey}));
   w.PreviewTick();
   QCOMPARE(w.playPosition(), 3);
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:03 / 01:02:03"));
 
   w.stopBtnClick();
   verifyState(State::Loaded);
-  QCOMPARE(keysSent(), (std::vector<int>{80, 80, 81}));
+  QCOMPARE(keysSent(), (std::vector<int>{PauseKey, PauseKey, QuitKey}));
   QCOMPARE(w.playPosition(), 0);
   QCOMPARE(w.TrackBar1->value(), 0);
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:00 / 01:02:03"));
@@ -158,7 +160,7 @@ void PreviewTest::rowClickLoadsAndPlayPausesResumesAndStops() {
   for (int i = 0; i < 4; ++i) w.PreviewTick();
   clickRow(w.listview->row(0));
   verifyState(State::Loaded);
-  QCOMPARE(keysSent().back(), 81);
+  QCOMPARE(keysSent().back(), QuitKey);
   QCOMPARE(w.videoNamelabel->text(), QStringLiteral("first.avi"));
   QCOMPARE(w.TrackBar1->value(), 0);
 
@@ -180,7 +182,7 @@ void PreviewTest::clockCountsToTheEndAndTheTickAfterItQuits() {
 
   w.PreviewTick();
   verifyState(State::Loaded);
-  QCOMPARE(keysSent(), std::vector<int>{81});
+  QCOMPARE(keysSent(), std::vector<int>{QuitKey});
   QCOMPARE(w.TrackBar1->value(), 0);
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:10"));
   QCOMPARE(w.playerProcess(), 0);
@@ -320,7 +322,7 @@ void PreviewTest::removeAndClearForgetThePreview() {
   w.clearBtnClick();
   verifyState(State::NoSource);
   QVERIFY(!w.previewBtn->isEnabled());
-  QCOMPARE(keysSent(), (std::vector<int>{80, 81}));
+  QCOMPARE(keysSent(), (std::vector<int>{PauseKey, QuitKey}));
   QCOMPARE(w.videoNamelabel->text(), QStringLiteral("Preview the source file"));
   QCOMPARE(w.pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:00"));
   QVERIFY(!w.previewClockRuns());

@@ -131,11 +131,6 @@ class AddingX11Test : public QObject {
     QCOMPARE(fakes_.dialogs.texts().size(), 2);  // the text file and the folder
     QVERIFY(fakes_.dialogs.texts().at(0).contains(text));
     QVERIFY(QFile::exists(folders_.cacheDir + QStringLiteral("/inadd.wmv")));  // a drop keeps it
-
-    const QString shot = QStringLiteral(KIRU_TEST_BIN "/adding_x11.png");
-    QFile::remove(shot);
-    QTest::qWait(300);  // let the window paint its rows first
-    QProcess::execute(QStringLiteral("/usr/bin/import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
   }
 };
 

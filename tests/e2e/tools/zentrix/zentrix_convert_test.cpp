@@ -364,18 +364,35 @@ TEST(ZentrixConvert, BitRateHoldsAtTheSettingsSizesAndRates) {
   }
 }
 
+// Real files of many makers: each converts to the streams it has, as long as
+// its content (mediainfo counts and times them).
 TEST(ZentrixConvert, RealSamples) {
   if (!HaveSharedMedia()) GTEST_SKIP() << NoSharedMediaReason;
-  for (const std::string name : {"fire2.mp4", "fixture-raw.mts", "fixture-mjpeg.mov", "fixture2.3gp",
-                                 "no_duration.webm", "Ünïcødé café – 日本語 клип (copy #1).mp4", "fixture.wma"}) {
-    SCOPED_TRACE(name);
+  struct Sample {
+    std::string name;
+    int videoStreams, audioStreams;
+    double seconds;
+  };
+  const Sample samples[] = {
+      {"fire2.mp4", 1, 1, 2.38},
+      {"fixture-raw.mts", 1, 1, 1.0},
+      {"fixture-mjpeg.mov", 1, 1, 1.5},
+      {"fixture2.3gp", 1, 1, 9.67},
+      {"no_duration.webm", 1, 1, 4.93},  // states no length: the content's
+      {"Ünïcødé café – 日本語 клип (copy #1).mp4", 1, 1, 8.0},
+      {"fixture.wma", 0, 1, 0.6},  // its header's 2.6 s hold a 2 s preroll
+  };
+  const auto count = [](const std::string& text) { return text.empty() ? 0 : std::stoi(text); };
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.name);
     const std::string out = workPath("sample.mp4");
-    expectSuccess(convert(SharedMedia + "/" + name, out));
-    const double video = seconds(mediaInfo(out, "Video;%Duration%")),
-                 audio = seconds(mediaInfo(out, "Audio;%Duration%"));
-    if (video > 0) {
-      EXPECT_NEAR(audio, video, 0.15);
+    expectSuccess(convert(SharedMedia + "/" + sample.name, out));
+    EXPECT_EQ(count(mediaInfo(out, "General;%VideoCount%")), sample.videoStreams);
+    EXPECT_EQ(count(mediaInfo(out, "General;%AudioCount%")), sample.audioStreams);
+    if (sample.videoStreams > 0) {
+      EXPECT_NEAR(seconds(mediaInfo(out, "Video;%Duration%")), sample.seconds, 0.15);
     }
+    EXPECT_NEAR(seconds(mediaInfo(out, "Audio;%Duration%")), sample.seconds, 0.15);
   }
 }
 

@@ -118,6 +118,19 @@ const JobCase JobCases[] = {
        EXPECT_EQ(r.audioKbps, 0);
        EXPECT_EQ(r.channels, 1);
      }},
+    // A hand-edited profile's empty rate or channel count: the source's own
+    // rate or sound layout, and the options after it still in place.
+    {"empty frame rate", [](auto& j) { j.FrameRate = ""; },
+     [](const zentrix::Request& r) {
+       EXPECT_FALSE(r.frameRate);
+       EXPECT_EQ(r.audioCodec, "aac");
+       EXPECT_EQ(r.channels, 2);
+     }},
+    {"empty channel count", [](auto& j) { j.Channels = ""; },
+     [](const zentrix::Request& r) {
+       EXPECT_EQ(r.channels, 0);
+       EXPECT_EQ(r.sampleRate, 44100);
+     }},
     {"xvid keeping a wide source's shape",
      [](auto& j) {
        j.VideoCodec = "xvid";

@@ -78,14 +78,20 @@ TEST(PicturePlan, StepsInOrder) {
   Source s = sourceOf(1080, 1920, {1, 1}, 90);
   s.interlaced = true;
   const std::string chain = videoFilterChain(planPicture(r, s, {30000, 1001}), AV_PIX_FMT_YUV420P, true);
-  const auto at = [&](const char* step) { return chain.find(step); };
-  ASSERT_NE(at("yadif"), std::string::npos);
-  EXPECT_LT(at("yadif"), at("transpose=dir=clock"));
-  EXPECT_LT(at("transpose"), at("crop="));
-  EXPECT_LT(at("crop="), at("scale="));
-  EXPECT_LT(at("scale="), at("pad="));
-  EXPECT_NE(at("fps=fps=30000/1001:start_time=0"), std::string::npos);
-  EXPECT_NE(at("setsar=1"), std::string::npos);
+  // Each step once, then in this order.
+  const char* const steps[] = {
+      "yadif=",   "fps=fps=30000/1001:start_time=0", "transpose=dir=clock", "crop=", "scale=", "pad=",
+      "setsar=1", "format=pix_fmts=yuv420p"};
+  size_t previous = 0;
+  for (const char* step : steps) {
+    const size_t at = chain.find(step);
+    ASSERT_NE(at, std::string::npos) << step << " missing from " << chain;
+    EXPECT_EQ(chain.find(step, at + 1), std::string::npos) << step << " twice in " << chain;
+    if (step != steps[0]) {
+      EXPECT_GT(at, previous) << step << " out of order in " << chain;
+    }
+    previous = at;
+  }
 }
 
 // Sound mixed for one or two speakers: nothing can exceed full scale, the

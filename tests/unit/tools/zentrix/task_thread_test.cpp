@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -86,25 +87,36 @@ TEST(TaskThread, FailureOfEitherLineReachesTheCallerAndSkipsTheRest) {
   }
 }
 
-TEST(TaskThread, EndsWithTasksStillQueued) {
-  // A failed conversion drops the thread with work still queued: it waits
-  // for the running task only.
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
+TEST(TaskThread, DroppedWithTasksQueuedRunsNoneOfThemAndWaitsForTheRunningOne) {
+  // A failed conversion drops the thread with work still queued: the queued
+  // tasks of both lines are let go unrun, and the task being run ends before
+  // the thread does.
+  std::promise<void> started, dropped;
+  std::shared_future<void> queueDropped = dropped.get_future().share();
+  std::atomic<bool> runningEnded{false};
   std::atomic<int> ran{0};
-  std::thread letGo;
   {
     TaskThread tasks(4, 4);
-    tasks.post(Line::First, [released] { released.wait(); });
-    for (int i = 0; i < 3; ++i) {
-      tasks.post(Line::First, [&] { ++ran; });
-      tasks.post(Line::Second, [&] { ++ran; });
-    }
-    letGo = std::thread([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      release.set_value();
+    tasks.post(Line::First, [&, queueDropped] {
+      started.set_value();
+      // Bounded only so that a thread that runs its queue first fails the
+      // checks below instead of hanging.
+      queueDropped.wait_for(std::chrono::seconds(30));
+      runningEnded = true;
     });
+    started.get_future().wait();  // the thread is in that task: nothing else can run
+    // Held by the queued tasks alone: its last copy goes when they are dropped.
+    auto token = std::shared_ptr<int>(new int(0), [&](int* p) {
+      delete p;
+      dropped.set_value();
+    });
+    for (int i = 0; i < 3; ++i) {
+      tasks.post(Line::First, [&ran, token] { ++ran; });
+      tasks.post(Line::Second, [&ran, token] { ++ran; });
+    }
+    token.reset();
   }
-  letGo.join();
-  EXPECT_LE(ran, 6);
+  EXPECT_TRUE(runningEnded);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(queueDropped.wait_for(std::chrono::seconds(0)), std::future_status::ready);
 }
