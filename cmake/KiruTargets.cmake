@@ -128,9 +128,11 @@ set(KIRU_TOOLS_LOCK kiru_appdir_tools)
 # FRAMEWORK is gtest (default) or qtest. ALSO_UNDER_OPENBOX registers a
 # second run, <name>_openbox, in which the test starts openbox itself
 # (tests/desktop/window_manager.h); ONLY_UNDER_OPENBOX registers just that.
+# ALSO_UNDER_WESTON registers <name>_weston, run on Weston's XWayland nested
+# in an Xvfb of its own (tests/desktop/under_weston.sh).
 function(kiru_x11_test name)
-  cmake_parse_arguments(T "ALSO_UNDER_OPENBOX;ONLY_UNDER_OPENBOX" "TIMEOUT;FRAMEWORK;LABEL" "SOURCES;LIBS;DEPENDS"
-                        ${ARGN})
+  cmake_parse_arguments(T "ALSO_UNDER_OPENBOX;ONLY_UNDER_OPENBOX;ALSO_UNDER_WESTON" "TIMEOUT;FRAMEWORK;LABEL"
+                        "SOURCES;LIBS;DEPENDS" ${ARGN})
   if(T_FRAMEWORK STREQUAL "qtest")
     set(fw Qt6::Test)
   else()
@@ -156,6 +158,9 @@ function(kiru_x11_test name)
   if(T_ALSO_UNDER_OPENBOX OR T_ONLY_UNDER_OPENBOX)
     list(APPEND runs "${name}_openbox|KIRU_TEST_WINDOW_MANAGER=openbox")
   endif()
+  if(T_ALSO_UNDER_WESTON)
+    list(APPEND runs "${name}_weston|")
+  endif()
   foreach(run IN LISTS runs)
     string(REPLACE "|" ";" parts "${run}")
     list(GET parts 0 test)
@@ -167,8 +172,12 @@ function(kiru_x11_test name)
         list(APPEND env "${extra}")
       endif()
     endif()
-    add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
-             $<TARGET_FILE:${name}>)
+    if(test MATCHES "_weston$")
+      add_test(NAME ${test} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/desktop/under_weston.sh $<TARGET_FILE:${name}>)
+    else()
+      add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
+               $<TARGET_FILE:${name}>)
+    endif()
     set_tests_properties(${test} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "${KIRU_SKIP_PATTERNS}" RESOURCE_LOCK ${KIRU_TOOLS_LOCK})
   endforeach()

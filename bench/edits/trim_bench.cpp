@@ -29,7 +29,6 @@
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
 #include "platform/x11_foreign_window.h"
-#include "preview/player_start.h"
 #include "skin/picture_button.h"
 
 namespace {
@@ -71,8 +70,9 @@ int main(int argc, char** argv) {
   }
 
   QString why;
-  const auto openbox = kiru::test::WindowManager::startOpenbox(&why);
-  if (!openbox) {
+  // On Weston its own window manager is at work.
+  std::unique_ptr<kiru::test::WindowManager> openbox;
+  if (!kiru::test::onWeston() && !(openbox = kiru::test::WindowManager::startOpenbox(&why))) {
     std::printf("no window manager: %s\n", qPrintable(why));
     return 1;
   }
@@ -102,10 +102,8 @@ int main(int argc, char** argv) {
     // A player plays in the main window's panel for a moment first.
     qunsetenv("KIRU_PREVIEW_TRACE");
     if (mainPlays) {
-      const kiru::preview::PlayerRun main =
-          kiru::preview::StartPlayer(processes, windows, form.toolChannels().PlayerLaunch,
-                                     kiru::preview::PlayerCommandLine(0, clip), kiru::preview::MainPreviewLooks);
-      if (!main.window || !windows.adopt(main.window, *form.playpanel)) return 1;
+      form.previewBtnClick();
+      if (!form.playerWindow()) return 1;
       QTest::qWait(700);
     }
 

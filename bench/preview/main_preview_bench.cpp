@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
     if (QByteArray(argv[i]) == "--runs") runs = std::max(1, atoi(argv[i + 1]));
 
   QString why;
-  const auto windowManager = test::WindowManager::startOpenbox(&why);
-  if (!windowManager) {
+  // On Weston its own window manager is at work.
+  std::unique_ptr<test::WindowManager> windowManager;
+  if (!test::onWeston() && !(windowManager = test::WindowManager::startOpenbox(&why))) {
     std::fprintf(stderr, "no window manager: %s\n", qPrintable(why));
     return 1;
   }

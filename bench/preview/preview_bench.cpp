@@ -127,7 +127,7 @@ void startupAndQuit(const QString& clip, const QString& dir, int runs) {
       firstPicture.push_back((trace.firstPictureNs - started) / 1e6);
       firstPictureCpu.push_back(trace.firstPictureCpuNs / 1e6);
     }
-    const auto window = windows.findWindow(Title, player.pid());
+    const auto window = windows.findWindow(Title, player.pid(), 0);
     if (window && windows.sendKey(window, kiru::tools::PlayerQuitKey)) {
       const long long sent = monotonicNs();
       if (player.waitForExit(5000) == 0) quit.push_back((monotonicNs() - sent) / 1e6);

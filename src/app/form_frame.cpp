@@ -7,14 +7,16 @@
 #include <QMouseEvent>
 #include <QSessionManager>
 #include <QTimer>
-#include <QWindow>
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "app/tool_command.h"
+#include "auxwin/log_window.h"
 #include "jobs/job_list.h"
 #include "platform/instance_window.h"
 #include "platform/platform.h"
+#include "platform/window_move.h"
+#include "preview/embedded_player.h"
 #include "tools/tool_contract.h"
 
 namespace kiru {
@@ -86,12 +88,29 @@ void TForm1::setUpFrame() {
 
 void TForm1::suiImagePanel1MouseDown(QPoint pressedAt) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  // _NET_WM_MOVERESIZE: the window manager moves the window with the mouse.
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
+  // The window manager moves the window with the mouse, from the press.
+  if (platform::startSystemMove(*this, pressedAt)) return;
   followMouse_->start(pressedAt);
 }
 
 void TForm1::minBtnClick() { showMinimized(); }
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  // The program is minimised, not only its main window: an open log window
+  // leaves the screen with it and comes back when it is restored.
+  TlogFrm* log = logFrm();
+  if (isMinimized()) {
+    if (log && log->isVisible()) {
+      log->hide();
+      logAwayWhileMinimised_ = true;
+    }
+  } else if (logAwayWhileMinimised_) {
+    logAwayWhileMinimised_ = false;
+    if (log) log->show();
+  }
+}
 
 void TForm1::closeBtnClick() {
   platform::Processes& processes = platform().processes;
@@ -107,7 +126,7 @@ void TForm1::closeBtnClick() {
   SaveHistoryForExit();
   // No further job and no after-done action may start as the program ends.
   StopBatchForClose();
-  SendPlayerKey(tools::PlayerQuitKey);
+  player_->quit();
   // Only the tools this window started: a user's own runs of them go on. The
   // batch has been told to stop first, so ending the encoder starts no next job.
   processes.endStarted(ToolFileName(tools::EncoderName));
@@ -133,9 +152,9 @@ void TForm1::FormDestroy() {
   destroyed_ = true;
   SaveHistoryForExit();
   CloseJobListFile();
-  // Before the preview panel goes: a player still in it would otherwise be
-  // handed back to the desktop and play on there.
-  EndPlayers();
+  // Before the preview panel goes: its player ends with us, not because its
+  // window went.
+  player_->end();
   platform().processes.endStarted(ToolFileName(tools::EncoderName));
   platform().power.setSleepListener({});
   platform().power.releaseLock(platform::PowerLock::SleepAndShutdown);

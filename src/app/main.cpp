@@ -12,6 +12,12 @@
 #include "platform/linux_platform.h"
 
 int main(int argc, char* argv[]) {
+  // The preview plays inside an X window of ours, and the window class, the
+  // single-instance raise and the drag are X11's: in a Wayland session the
+  // program runs through XWayland unless the user chose a Qt platform.
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
   QApplication app(argc, argv);
   // X11 takes the windows' class from the application name; a second start
   // looks for it.

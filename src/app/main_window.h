@@ -46,6 +46,9 @@ class JobListView;
 class JobRow;
 struct SavedJobList;
 }  // namespace jobs
+namespace preview {
+class EmbeddedPlayer;
+}
 
 class TlogFrm;
 class TaboutFrm;
@@ -128,6 +131,8 @@ class TForm1 : public QWidget {
   // ---- src/app/main_window.cpp: the controls and their handlers ----
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Minimised and restored, the log window goes and comes back with us.
+  void changeEvent(QEvent* event) override;
 
  private:
   void createFrame();
@@ -178,8 +183,9 @@ class TForm1 : public QWidget {
   FrameFollowMouse* followMouse_ = nullptr;  // owned by suiImagePanel1
   bool closing_ = false;                     // the close button has decided
   bool historySaved_ = false;
-  bool destroyed_ = false;  // FormDestroy has run
-  bool asleep_ = false;     // between PrepareForSleep(true) and (false)
+  bool destroyed_ = false;              // FormDestroy has run
+  bool asleep_ = false;                 // between PrepareForSleep(true) and (false)
+  bool logAwayWhileMinimised_ = false;  // the log window was hidden with us
 
   // ---- src/app/form_keyboard.cpp: Tab order, shortcuts, names for screen readers ----
  private:
@@ -418,34 +424,22 @@ class TForm1 : public QWidget {
   void LoadPreviewSource(const jobs::TStartRecord& job);
   // Forgets the source and quits any player.
   void ClearPreview();
-  platform::ForeignWindowId playerWindow() const { return PlayerWnd; }
-  platform::ProcessId playerProcess() const { return PlayerProcess; }
-  std::int32_t playPosition() const { return PlayPosition; }
+  platform::ForeignWindowId playerWindow() const;
+  platform::ProcessId playerProcess() const;
+  std::int32_t playPosition() const;
   // The one-second clock of a playing preview runs.
   bool previewClockRuns() const;
 
  private:
   void setUpPreview();
-  // Play or Pause on top, with the states of Play, Pause and Stop.
-  void ShowPlayerButtons(bool playing);
   void StartPlayer();
-  void SendPlayerKey(int key);
-  // Ends every player tool process by name.
-  void EndPlayers();
-  // The player is no longer ours to drive: its process is left to end (the
-  // process service reaps it) and its window is forgotten.
-  void ForgetPlayer();
   // videoNamelabel's text when no source is shown.
   void ShowNoSourceName();
-  platform::ForeignWindowId PlayerWnd = 0;
-  platform::ProcessId PlayerProcess = 0;
-  std::int32_t PlayPosition = 0;
+  // The player in playpanel: its window, process, position and clock.
+  preview::EmbeddedPlayer* player_ = nullptr;
   std::int32_t PreviewDuration = 0;
   QString PreviewDurationText;
   QString PreviewSource;
-  // The one-second clock; it runs on the GUI thread, so a tick's work falls
-  // between two events like any handler's.
-  QTimer* PreviewTimer = nullptr;
 
   // ---- src/preview/form_snapshot.cpp: snapshots and their folder ----
  public:

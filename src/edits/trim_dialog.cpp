@@ -10,11 +10,11 @@
 
 #include "app/app_identity.h"
 #include "app/time_text.h"
-#include "app/tool_command.h"
 #include "edits/time_mask_edit.h"
 #include "edits/trim_rules.h"
 #include "jobs/start_record.h"
 #include "platform/platform.h"
+#include "preview/embedded_player.h"
 #include "preview/player_start.h"
 #include "skin/image_panel.h"
 #include "skin/picture_button.h"
@@ -22,7 +22,6 @@
 #include "skin/skin_controls.h"
 #include "skin/skin_look.h"
 #include "skin/track_bar.h"
-#include "tools/tool_contract.h"
 
 namespace kiru {
 
@@ -168,9 +167,8 @@ void TtrimFrm::createButtons() {
   BitBtn5 = skin::MakeCaptionButton(bottomPanel, "BitBtn5", QStringLiteral("Cancel"), {339, 10, 74, 30});
   setDefaultButton(BitBtn3);
 
-  TrimTimer = new QTimer(this);
-  TrimTimer->setObjectName(QStringLiteral("TrimTimer"));
-  TrimTimer->setInterval(1000);
+  player_ = new preview::EmbeddedPlayer(platform_, playerLaunch_, *playpanel, preview::TrimPlayerLooks, true, this);
+  player_->clock()->setObjectName(QStringLiteral("TrimTimer"));
 }
 
 void TtrimFrm::connectHandlers() {
@@ -184,10 +182,10 @@ void TtrimFrm::connectHandlers() {
   connect(resetBtn, &QAbstractButton::clicked, this, &TtrimFrm::resetBtnClick);
   connect(BitBtn3, &QAbstractButton::clicked, this, &TtrimFrm::BitBtn3Click);
   connect(BitBtn5, &QAbstractButton::clicked, this, &TtrimFrm::BitBtn5Click);
-  connect(TrimTimer, &QTimer::timeout, this, &TtrimFrm::TrimTick);
+  connect(player_, &preview::EmbeddedPlayer::ticked, this, &TtrimFrm::TrimTick);
   // Another window of ours taking over leaves the dialog. A window of
-  // another program does not: the adopted player's picture is one, and a
-  // click on it must not stop it. Popups (a field's menu) belong to us.
+  // another program does not: the player's picture is one, and a click on
+  // it must not stop it. Popups (a field's menu) belong to us.
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
     if (isVisible() && now && now != windowHandle() && now->type() != Qt::Popup) FormDeactivate();
   });
@@ -271,53 +269,42 @@ void TtrimFrm::resetBtnClick() {
 }
 
 void TtrimFrm::playBtnClick() {
-  if (TrimPlayerWnd != 0 && TrackBar1->value() == TrimPosition) {
-    TrimTimer->start();
-    platform_.foreignWindows.sendKey(TrimPlayerWnd, tools::PlayerPauseKey);
-    showPlaying(true);
+  if (player_->window() != 0 && TrackBar1->value() == player_->position()) {
+    player_->resume();
+    preview::ShowPlayOrPause(*playBtn, *pauseBtn, true);
     return;
   }
   startPlayer();
 }
 
 void TtrimFrm::startPlayer() {
-  TrimPosition = TrackBar1->value();
-  const preview::PlayerRun run =
-      preview::StartPlayer(platform_.processes, platform_.foreignWindows, playerLaunch_,
-                           preview::PlayerCommandLine(TrimPosition, SourceFile, true), preview::TrimPlayerLooks);
-  if (run.window == 0) return;
-  TrimPlayerWnd = run.window;
-  TrimTimer->start();
-  platform_.foreignWindows.adopt(TrimPlayerWnd, *playpanel);
+  if (player_->start(TrackBar1->value(), SourceFile) != preview::EmbeddedPlayer::Start::Playing) return;
   TrackBar1->setEnabled(true);
-  showPlaying(true);
+  preview::ShowPlayOrPause(*playBtn, *pauseBtn, true);
 }
 
 void TtrimFrm::pauseBtnClick() {
-  platform_.foreignWindows.sendKey(TrimPlayerWnd, tools::PlayerPauseKey);
-  TrimTimer->stop();
-  showPlaying(false);
+  player_->pause();
+  preview::ShowPlayOrPause(*playBtn, *pauseBtn, false);
 }
 
 void TtrimFrm::TrimTick() {
-  if (TrackBar1->value() != TrimPosition) {
+  if (TrackBar1->value() != player_->position()) {
     // The user moved the bar: a new player at the bar's second.
-    TrimTimer->stop();
-    TrimPlayerWnd = 0;
+    player_->forget();
     playBtnClick();
     return;
   }
-  ++TrimPosition;
-  if (TrimPosition > TrackBar1->maximum()) {
-    TrimTimer->stop();
-    platform_.foreignWindows.sendKey(TrimPlayerWnd, tools::PlayerQuitKey);
-    TrimPlayerWnd = 0;
-    showPlaying(false);
+  const int second = player_->position() + 1;
+  player_->setPosition(second);
+  if (second > TrackBar1->maximum()) {
+    player_->quit();
+    preview::ShowPlayOrPause(*playBtn, *pauseBtn, false);
     TrackBar1->setValue(TrackBar1->selectionStart());
     StaticText1->setText(SecondsToTimeText(TrackBar1->selectionStart()));
     return;
   }
-  TrackBar1->setValue(TrimPosition);
+  TrackBar1->setValue(second);
 }
 
 void TtrimFrm::BitBtn3Click() {
@@ -338,17 +325,8 @@ void TtrimFrm::BitBtn5Click() {
 }
 
 void TtrimFrm::endPlayer() {
-  TrimTimer->stop();
-  TrimPlayerWnd = 0;
-  platform_.processes.endStarted(ToolFileName(tools::PlayerName));
-  showPlaying(false);
-}
-
-void TtrimFrm::showPlaying(bool playing) {
-  playBtn->setEnabled(!playing);
-  playBtn->setVisible(!playing);
-  pauseBtn->setEnabled(playing);
-  pauseBtn->setVisible(playing);
+  player_->end();
+  preview::ShowPlayOrPause(*playBtn, *pauseBtn, false);
 }
 
 }  // namespace kiru

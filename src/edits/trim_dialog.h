@@ -1,18 +1,15 @@
 // The trim dialog: the user picks the part of a source to convert, typing a
 // start and an end time or taking them from the position of a small player
-// of the dialog's own (the player tool adopted into playpanel).
+// of the dialog's own (the player tool playing inside playpanel).
 #pragma once
 
 #include <QString>
-#include <cstdint>
 
-#include "platform/foreign_window.h"
 #include "platform/processes.h"
 #include "skin/skin_form.h"
 
 class QLabel;
 class QLineEdit;
-class QTimer;
 
 namespace kiru {
 
@@ -29,6 +26,9 @@ class TimeMaskEdit;
 }
 namespace jobs {
 struct TStartRecord;
+}
+namespace preview {
+class EmbeddedPlayer;
 }
 
 inline constexpr QSize TrimClientSize{445, 369};
@@ -87,9 +87,9 @@ class TtrimFrm : public skin::SkinForm {
   void TrimTick();
 
   // ---- The dialog's player ----
-  platform::ForeignWindowId TrimPlayerWnd = 0;
-  std::int32_t TrimPosition = 0;
-  QTimer* TrimTimer;  // TrimTick every second, running only while the player plays
+  // Its window, process, position and the clock that raises TrimTick every
+  // second while it plays.
+  preview::EmbeddedPlayer& player() const { return *player_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -108,7 +108,8 @@ class TtrimFrm : public skin::SkinForm {
   void setFieldText(edits::TimeMaskEdit* field, const QString& text);
   void startPlayer();
   void endPlayer();
-  void showPlaying(bool playing);
+
+  preview::EmbeddedPlayer* player_;
 
   platform::Platform& platform_;
   const platform::LaunchRecord& playerLaunch_;

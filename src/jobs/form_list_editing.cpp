@@ -99,7 +99,7 @@ void TForm1::listviewMouseDown(int x, int y) {
   EditedRow = static_cast<jobs::JobRow*>(listview->itemAt(x, y));
   if (!EditedRow) {
     HideListEditor();
-    if (!PlayerWnd) ShowNoSourceName();
+    if (!playerWindow()) ShowNoSourceName();
     return;
   }
   // The column's place follows the list's sideways scroll.

@@ -1,7 +1,7 @@
-// ForeignWindows on X11: a search of the root window's children (and of the
-// client windows inside a window manager's frames) by _NET_WM_NAME, then
-// WM_NAME, narrowed by _NET_WM_PID; XReparentWindow into the panel's native
-// window; key events by XSendEvent.
+// ForeignWindows on X11: a search of a window's children (or of the root
+// window's children and the client windows inside a window manager's frames)
+// by _NET_WM_NAME, then WM_NAME, narrowed by _NET_WM_PID; key events by
+// XSendEvent.
 #pragma once
 
 #include <memory>
@@ -23,9 +23,7 @@ class X11ForeignWindows final : public ForeignWindows {
   // False when there is no X display at all; every call then fails quietly.
   bool connected() const { return display_ != nullptr; }
 
-  ForeignWindowId findWindow(const QString& title, ProcessId pid) override;
-  bool adopt(ForeignWindowId window, QWidget& panel) override;
-  void release(ForeignWindowId window) override;
+  ForeignWindowId findWindow(const QString& title, ProcessId pid, ForeignWindowId within) override;
   bool sendKey(ForeignWindowId window, int keyCode) override;
 
  protected:

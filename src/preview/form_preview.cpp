@@ -1,6 +1,6 @@
-// The preview of the main window: the player tool started at a second, its
-// window adopted into `playpanel`, driven by the keys P and Q, and our own
-// one-second clock that decides where it is and when the source has ended.
+// The preview of the main window: the player tool started at a second inside
+// `playpanel`, driven by the keys P and Q, and our own one-second clock that
+// decides where it is and when the source has ended.
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -12,9 +12,9 @@
 #include "jobs/job_list.h"
 #include "output/output_paths.h"
 #include "platform/platform.h"
+#include "preview/embedded_player.h"
 #include "preview/player_start.h"
 #include "preview/preview_text.h"
-#include "tools/tool_contract.h"
 
 namespace kiru {
 
@@ -25,11 +25,10 @@ const QString NoPosition = QStringLiteral("00:00:00 / 00:00:00");
 }  // namespace
 
 void TForm1::setUpPreview() {
-  PreviewTimer = new QTimer(this);
-  PreviewTimer->setObjectName(QStringLiteral("PreviewTimer"));
-  PreviewTimer->setInterval(1000);
-  PreviewTimer->setTimerType(Qt::PreciseTimer);
-  connect(PreviewTimer, &QTimer::timeout, this, &TForm1::PreviewTick);
+  player_ = new preview::EmbeddedPlayer(platform(), toolChannels().PlayerLaunch, *playpanel, preview::MainPreviewLooks,
+                                        false, this);
+  player_->clock()->setObjectName(QStringLiteral("PreviewTimer"));
+  connect(player_, &preview::EmbeddedPlayer::ticked, this, &TForm1::PreviewTick);
   connect(previewBtn, &QAbstractButton::clicked, this, &TForm1::previewBtnClick);
   connect(pauseBtn, &QAbstractButton::clicked, this, &TForm1::pauseBtnClick);
   connect(stopBtn, &QAbstractButton::clicked, this, &TForm1::stopBtnClick);
@@ -42,26 +41,13 @@ void TForm1::setUpPreview() {
   pauseBtn->hide();
 }
 
-void TForm1::ShowPlayerButtons(bool playing) {
-  previewBtn->setVisible(!playing);
-  previewBtn->setEnabled(!playing);
-  pauseBtn->setVisible(playing);
-  pauseBtn->setEnabled(playing);
-}
+platform::ForeignWindowId TForm1::playerWindow() const { return player_->window(); }
 
-void TForm1::SendPlayerKey(int key) {
-  if (PlayerWnd) platform().foreignWindows.sendKey(PlayerWnd, key);
-}
+platform::ProcessId TForm1::playerProcess() const { return player_->process(); }
 
-void TForm1::EndPlayers() {
-  PreviewTimer->stop();
-  platform().processes.endStarted(ToolFileName(tools::PlayerName));
-}
+std::int32_t TForm1::playPosition() const { return player_->position(); }
 
-void TForm1::ForgetPlayer() {
-  PlayerWnd = 0;
-  PlayerProcess = 0;
-}
+bool TForm1::previewClockRuns() const { return player_->clockRuns(); }
 
 void TForm1::LoadPreviewSource(const jobs::TStartRecord& job) {
   PreviewDuration = TimeTextToSeconds(job.SourceDuration);
@@ -90,23 +76,16 @@ void TForm1::ClearPreview() {
   TrackBar1->setValue(0);
   TrackBar1->setEnabled(false);
   pretimeLabel->setText(NoPosition);
-  ShowPlayerButtons(false);
+  preview::ShowPlayOrPause(*previewBtn, *pauseBtn, false);
   previewBtn->setEnabled(false);
   stopBtn->setEnabled(false);
-  if (PlayerWnd) {
-    SendPlayerKey(tools::PlayerQuitKey);
-    ForgetPlayer();
-    PreviewTimer->stop();
-  }
+  player_->quit();
 }
 
-bool TForm1::previewClockRuns() const { return PreviewTimer->isActive(); }
-
 void TForm1::previewBtnClick() {
-  if (PlayerWnd) {
-    PreviewTimer->start();
-    SendPlayerKey(tools::PlayerPauseKey);
-    ShowPlayerButtons(true);
+  if (player_->window()) {
+    player_->resume();
+    preview::ShowPlayOrPause(*previewBtn, *pauseBtn, true);
     return;
   }
   StartPlayer();
@@ -122,65 +101,47 @@ void TForm1::StartPlayer() {
   HideListEditor();
   TrackBar1->setEnabled(true);
   LoadPreviewSource(row->record);
-  const int second = TrackBar1->value();
-  PlayPosition = second;
-  // Only the window of the process just started: another program's window
-  // titled "Preview" is none of ours.
-  const preview::PlayerRun run =
-      preview::StartPlayer(platform().processes, platform().foreignWindows, toolChannels().PlayerLaunch,
-                           preview::PlayerCommandLine(second, PreviewSource), preview::MainPreviewLooks);
   // A failed start stays silent as a box, but the log says why.
-  if (!run.process) {
-    AppendLog(QStringLiteral("Preview: the player tool could not be started.\r\n"));
-    return;
+  switch (player_->start(TrackBar1->value(), PreviewSource)) {
+    case preview::EmbeddedPlayer::Start::NotStarted:
+      AppendLog(QStringLiteral("Preview: the player tool could not be started.\r\n"));
+      return;
+    case preview::EmbeddedPlayer::Start::NoWindow:
+      AppendLog(QStringLiteral("Preview: the player showed no window; it was ended.\r\n"));
+      return;
+    case preview::EmbeddedPlayer::Start::Playing:
+      break;
   }
-  if (!run.window) {
-    AppendLog(QStringLiteral("Preview: the player showed no window; it was ended.\r\n"));
-    return;
-  }
-  PlayerProcess = run.process;
-  PlayerWnd = run.window;
-  if (!platform().foreignWindows.adopt(PlayerWnd, *playpanel)) {
-    AppendLog(QStringLiteral("Preview: the player window could not be placed in the preview panel.\r\n"));
-    SendPlayerKey(tools::PlayerQuitKey);
-    ForgetPlayer();
-    return;
-  }
-  PreviewTimer->start();
-  ShowPlayerButtons(true);
+  preview::ShowPlayOrPause(*previewBtn, *pauseBtn, true);
   stopBtn->setEnabled(true);
 }
 
 void TForm1::PreviewTick() {
-  ++PlayPosition;
-  if (PlayPosition <= PreviewDuration) {
-    TrackBar1->setValue(PlayPosition);
-    pretimeLabel->setText(preview::PositionText(PlayPosition, PreviewDurationText));
+  const std::int32_t second = player_->position() + 1;
+  player_->setPosition(second);
+  if (second <= PreviewDuration) {
+    TrackBar1->setValue(second);
+    pretimeLabel->setText(preview::PositionText(second, PreviewDurationText));
     return;
   }
   // The end has passed: the player quits by itself on Q.
-  SendPlayerKey(tools::PlayerQuitKey);
-  PreviewTimer->stop();
-  ForgetPlayer();
-  ShowPlayerButtons(false);
+  player_->quit();
+  preview::ShowPlayOrPause(*previewBtn, *pauseBtn, false);
   stopBtn->setEnabled(false);
   TrackBar1->setValue(0);
   pretimeLabel->setText(preview::PositionText(0, PreviewDurationText));
 }
 
 void TForm1::pauseBtnClick() {
-  SendPlayerKey(tools::PlayerPauseKey);
-  ShowPlayerButtons(false);
-  PreviewTimer->stop();
+  player_->pause();
+  preview::ShowPlayOrPause(*previewBtn, *pauseBtn, false);
 }
 
 void TForm1::stopBtnClick() {
-  PreviewTimer->stop();
   TrackBar1->setValue(0);
-  PlayPosition = 0;
-  SendPlayerKey(tools::PlayerQuitKey);
-  ForgetPlayer();
-  ShowPlayerButtons(false);
+  player_->quit();
+  player_->setPosition(0);
+  preview::ShowPlayOrPause(*previewBtn, *pauseBtn, false);
   stopBtn->setEnabled(false);
   if (!listview->firstSelectedRow()) ShowNoSourceName();
 }
@@ -198,9 +159,8 @@ void TForm1::TrackBar1MouseMove(int x) {
 }
 
 void TForm1::TrackBar1MouseUp() {
-  PreviewTimer->stop();
   // The old player is ended when the new one starts.
-  ForgetPlayer();
+  player_->forget();
   previewBtnClick();
   moveEdit->hide();
   TrackBar1Change();

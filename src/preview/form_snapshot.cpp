@@ -22,8 +22,8 @@ bool FolderExists(platform::FileSystem& fs, const QString& folder) {
 }  // namespace
 
 void TForm1::snapshotBtnClick() {
-  if (!PlayerWnd || !FolderExists(platform().fileSystem, SnapshotDir)) return;
-  platform().processes.start(preview::SnapshotCommandLine(PreviewSource, PlayPosition, SnapshotDir),
+  if (!playerWindow() || !FolderExists(platform().fileSystem, SnapshotDir)) return;
+  platform().processes.start(preview::SnapshotCommandLine(PreviewSource, playPosition(), SnapshotDir),
                              toolChannels().SnapshotLaunch);
 }
 

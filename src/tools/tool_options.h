@@ -94,13 +94,19 @@ inline constexpr std::array<OptionRow<EncoderOption>, 25> EncoderOptions = {{
     {EncoderOption::Aspect, "-aspect", ValueForm::Ratio, {}, "display shape, checked only: output pixels are square"},
 }};
 
-// The player's options, always all three and in this order before the source.
-enum class PlayerOption : std::size_t { Start, Width, Height };
+// The player's options in this order before the source: the first three
+// always, the window to play inside when the caller has one.
+enum class PlayerOption : std::size_t { Start, Width, Height, Parent };
 
-inline constexpr std::array<OptionRow<PlayerOption>, 3> PlayerOptions = {{
+inline constexpr std::array<OptionRow<PlayerOption>, 4> PlayerOptions = {{
     {PlayerOption::Start, "-ss", ValueForm::Whole, {0, 100LL * 365 * 24 * 3600}, "the second playing starts at"},
     {PlayerOption::Width, "-x", ValueForm::Whole, {1, 8192}, "window width in pixels"},
     {PlayerOption::Height, "-y", ValueForm::Whole, {1, 8192}, "window height in pixels"},
+    {PlayerOption::Parent,
+     "-parent",
+     ValueForm::Whole,
+     {1, 0xFFFFFFFFLL},
+     "the X window whose child the picture window is, filling it; without it the window is a top-level one"},
 }};
 
 template <typename Id, std::size_t N>

@@ -1,18 +1,39 @@
 #include "desktop/panel_picture.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include "media/frame_counter.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace kiru::test {
 
 QImage grabPanel(QWidget& panel) {
-  return panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  // Straight from the panel's own window: on a rootless X server (XWayland)
+  // the root window holds no pictures, so a grab through the screen sees
+  // none.
+  Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  const auto window = static_cast<Window>(panel.winId());
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return {};
+  XImage* pixels = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!pixels) return {};
+  QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
+  for (int y = 0; y < attributes.height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long p = XGetPixel(pixels, x, y);
+      row[x] = qRgb(static_cast<int>((p & pixels->red_mask) >> __builtin_ctzl(pixels->red_mask)),
+                    static_cast<int>((p & pixels->green_mask) >> __builtin_ctzl(pixels->green_mask)),
+                    static_cast<int>((p & pixels->blue_mask) >> __builtin_ctzl(pixels->blue_mask)));
+    }
+  }
+  XDestroyImage(pixels);
+  return image;
 }
 
 QRect pictureArea(const QSize& panel) {

@@ -1,4 +1,4 @@
-// What a panel that holds the adopted player shows: its pixels as the X
+// What a panel that holds the player shows: its pixels as the X
 // server has them, the frame counter of the test clips read from the
 // picture (scaled into the panel keeping its 4:3 shape), and whose child
 // the player's window is.

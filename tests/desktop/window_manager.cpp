@@ -51,6 +51,8 @@ bool windowManagerRunning() {
   return display && redirected(display.get());
 }
 
+bool onWeston() { return qgetenv("KIRU_TEST_DESKTOP") == "weston"; }
+
 std::unique_ptr<WindowManager> WindowManager::startOpenbox(QString* why) {
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
   if (!display) {

@@ -1,5 +1,5 @@
 // A re-parenting window manager (openbox) on the test's X server, so that
-// windows are found, adopted and moved as on a user's desktop and not only
+// windows are found, framed and moved as on a user's desktop and not only
 // on a bare server. The manager is this object's child process: it is
 // started in the constructor's caller and ended with the object.
 #pragma once
@@ -36,5 +36,10 @@ class WindowManager {
 // True while some client holds the root window's substructure redirection,
 // which only a window manager does.
 bool windowManagerRunning();
+
+// True in a run on Weston's XWayland (tests/desktop/under_weston.sh sets
+// KIRU_TEST_DESKTOP=weston), where Weston's own window manager is at work and
+// no other one can start.
+bool onWeston();
 
 }  // namespace kiru::test

@@ -1,6 +1,6 @@
 // Recording stand-in for ForeignWindows: a test says from which look on the
-// player's window shows up, then reads what was adopted and which keys went
-// where. Nothing sleeps.
+// player's window shows up, then reads where it was looked for and which keys
+// went where. Nothing sleeps.
 #pragma once
 
 #include <QString>
@@ -15,10 +15,7 @@ class FakeForeignWindows : public platform::ForeignWindows {
   struct Look {
     QString title;
     platform::ProcessId pid = 0;
-  };
-  struct Adoption {
-    platform::ForeignWindowId window = 0;
-    QWidget* panel = nullptr;
+    platform::ForeignWindowId within = 0;
   };
   struct KeySent {
     platform::ForeignWindowId window = 0;
@@ -29,18 +26,14 @@ class FakeForeignWindows : public platform::ForeignWindows {
   // over the fake's life, from 1); 0 = never.
   platform::ForeignWindowId window = 0;
   int appearsAtLook = 1;
-  bool adoptSucceeds = true;
   bool keysDelivered = true;
 
   std::vector<Look> looks;
   int pauses = 0;
-  std::vector<Adoption> adoptions;
-  std::vector<platform::ForeignWindowId> releases;
   std::vector<KeySent> keys;
 
-  platform::ForeignWindowId findWindow(const QString& title, platform::ProcessId pid) override;
-  bool adopt(platform::ForeignWindowId window, QWidget& panel) override;
-  void release(platform::ForeignWindowId window) override;
+  platform::ForeignWindowId findWindow(const QString& title, platform::ProcessId pid,
+                                       platform::ForeignWindowId within) override;
   bool sendKey(platform::ForeignWindowId window, int keyCode) override;
 
  protected:

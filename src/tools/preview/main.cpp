@@ -1,5 +1,6 @@
-// preview: the player window that KIRU dEdo Video Converter adopts into its
-// panels. Started as "preview TOKEN -ss N -x 320 -y 240 SOURCE".
+// preview: the player window that KIRU dEdo Video Converter shows inside its
+// panels. Started as "preview TOKEN -ss N -x 320 -y 240 -parent WINDOW
+// SOURCE"; without -parent it opens a window of its own.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
   // SIGTERM, also the one sent when the parent ends, closes the window as
   // the quit key does.
   if (!kiru::tools::EndWithParent()) return 1;
+  // The window lives inside an X window of the main program and takes its
+  // keys as X events, also in a Wayland session (through XWayland): SDL's
+  // X11 driver, unless the user chose a driver.
+  setenv("SDL_VIDEODRIVER", "x11", 0);
   kiru::preview::Player player(std::move(*parsed));
   const int exitCode = player.run();
   // The window is left to the X server, which frees it with our connection,

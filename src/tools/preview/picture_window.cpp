@@ -1,8 +1,14 @@
 #include "tools/preview/picture_window.h"
 
+#include <SDL_syswm.h>
 #include <SDL_test_font.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace kiru::preview {
 namespace {
@@ -77,17 +83,90 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t columns) {
 
 PictureWindow::~PictureWindow() {
   if (window_) SDL_DestroyWindow(window_);
+  if (ownDisplay_) XCloseDisplay(ownDisplay_);
 }
 
-bool PictureWindow::create(const char* title, int width, int height, std::string& error) {
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+bool PictureWindow::create(const char* title, int width, int height, unsigned long parent, std::string& error) {
+  if (parent != 0) {
+    if (!createInside(title, parent, error)) return false;
+  } else {
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      error = SDL_GetError();
+      return false;
+    }
+  }
+  showDark();
+  return true;
+}
+
+bool PictureWindow::createInside(const char* title, unsigned long parent, std::string& error) {
+  ownDisplay_ = XOpenDisplay(nullptr);
+  if (!ownDisplay_) {
+    error = "no X display for a child window";
+    return false;
+  }
+  Display* display = ownDisplay_;
+  XWindowAttributes around{};
+  if (!XGetWindowAttributes(display, parent, &around)) {
+    error = "the parent window is gone";
+    return false;
+  }
+  parent_ = parent;
+  // The parent's size and end reach us as its structure events.
+  XSelectInput(display, parent, StructureNotifyMask);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+  child_ = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(std::max(around.width, 1)),
+                         static_cast<unsigned>(std::max(around.height, 1)), 0, CopyFromParent, InputOutput,
+                         CopyFromParent, CWBackPixel, &attributes);
+  // Found by its title and process, as a top-level player window is.
+  XStoreName(display, child_, title);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  XChangeProperty(display, child_, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+  const long pid = static_cast<long>(getpid());
+  XChangeProperty(display, child_, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XMapWindow(display, child_);
+  XSync(display, False);
+
+  window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(child_));
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
-  showDark();
+  // SDL's own connection hears the keys sent to the window, its exposures
+  // and its new sizes.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XWindowAttributes own{};
+    XGetWindowAttributes(info.info.x11.display, child_, &own);
+    XSelectInput(info.info.x11.display, child_,
+                 own.your_event_mask | KeyPressMask | KeyReleaseMask | ExposureMask | StructureNotifyMask);
+    XSync(info.info.x11.display, False);
+  }
   return true;
+}
+
+bool PictureWindow::followParent() {
+  if (!ownDisplay_) return true;
+  Display* display = ownDisplay_;
+  bool alive = true;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == DestroyNotify && event.xdestroywindow.window == parent_) {
+      alive = false;
+    } else if (event.type == ConfigureNotify && event.xconfigure.window == parent_) {
+      XResizeWindow(display, child_, static_cast<unsigned>(std::max(event.xconfigure.width, 1)),
+                    static_cast<unsigned>(std::max(event.xconfigure.height, 1)));
+    }
+  }
+  XFlush(display);
+  return alive;
 }
 
 void PictureWindow::showPicture(av::FramePtr frame) {

@@ -1,5 +1,5 @@
-// Timing record for the benchmarks: when the first picture was drawn (and
-// the processor time used until then) and,
+// Timing record for the benchmarks and tests: when the first picture was
+// drawn (and the processor time used until then), each pause key taken, and
 // for every picture shown, its timestamp against the clock. Written only when
 // the environment variable KIRU_PREVIEW_TRACE names a file; the contract's
 // command line stays as it is.

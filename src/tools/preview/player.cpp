@@ -18,10 +18,11 @@ constexpr int StartingWaitMs = 2;  // first picture shown, sound device still op
 
 XErrorHandler previousErrorHandler = nullptr;
 
-// A window manager destroys the frame it held our window in when the main
-// window takes the window over; events about that frame can still be on
-// their way, and SDL asks the server about the frame while handling them.
-// Xlib's default answer to the resulting error is to end the program.
+// A window can go while events about it are still on their way: the panel
+// we play inside (and our window with it) when the main window closes, or a
+// window manager's frame of a top-level window. SDL asks the server about
+// such windows while handling the events; Xlib's default answer to the
+// resulting error is to end the program.
 int SurviveGoneWindows(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
   return previousErrorHandler ? previousErrorHandler(display, error) : 0;
@@ -47,16 +48,18 @@ int Player::run() {
   SDL_StopTextInput();
   pictureEvent_ = SDL_RegisterEvents(1);
 
+  // Before the window: a parent window that is already gone fails the
+  // start with a message instead of ending it in Xlib.
+  previousErrorHandler = XSetErrorHandler(&SurviveGoneWindows);
   const std::string title(tools::PlayerWindowTitle);
   std::string error;
-  if (!window_.create(title.c_str(), args_.width, args_.height, error)) {
+  if (!window_.create(title.c_str(), args_.width, args_.height, args_.parent, error)) {
     std::fprintf(stderr, "preview: cannot open a window: %s\n", error.c_str());
     return 1;
   }
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   x11Keys_ = SDL_GetWindowWMInfo(window_.window(), &info) && info.subsystem == SDL_SYSWM_X11;
-  if (x11Keys_) previousErrorHandler = XSetErrorHandler(&SurviveGoneWindows);
 
   if (openSource(error)) {
     playable_ = true;
@@ -71,13 +74,18 @@ int Player::run() {
     if (SDL_WaitEventTimeout(&event, millisecondsToWait())) {
       do {
         if (!handle(event)) {
-          // Gone from the screen (and the adopting panel) at once; the
+          // Gone from the screen (and the panel it plays in) at once; the
           // threads and the sound device end before the process does.
           SDL_HideWindow(window_.window());
           stopPipeline();
           return 0;
         }
       } while (SDL_PollEvent(&event));
+    }
+    if (!window_.followParent()) {
+      // The window we played inside is gone, and ours with it.
+      stopPipeline();
+      return 0;
     }
     if (!playable_) continue;
     if (!started_) {
@@ -189,6 +197,8 @@ bool Player::handle(const SDL_Event& event) {
 void Player::togglePause() {
   paused_ = !paused_;
   if (started_ && clock_) clock_->setPaused(paused_);
+  // Each key is one line, so a test can tell that none was lost or merged.
+  if (trace_) trace_.note(paused_ ? "paused" : "playing");
 }
 
 void Player::tryStart() {

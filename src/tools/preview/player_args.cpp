@@ -30,9 +30,10 @@ std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args, 
     error = "this program is started by KIRU dEdo Video Converter only";
     return std::nullopt;
   }
-  if (args.size() != 8 || args[1] != tools::OptionName(PlayerOption::Start) ||
+  const bool withParent = args.size() == 10 && args[7] == tools::OptionName(PlayerOption::Parent);
+  if ((args.size() != 8 && !withParent) || args[1] != tools::OptionName(PlayerOption::Start) ||
       args[3] != tools::OptionName(PlayerOption::Width) || args[5] != tools::OptionName(PlayerOption::Height)) {
-    error = "usage: preview TOKEN -ss SECOND -x WIDTH -y HEIGHT SOURCE";
+    error = "usage: preview TOKEN -ss SECOND -x WIDTH -y HEIGHT [-parent WINDOW] SOURCE";
     return std::nullopt;
   }
   PlayerArgs parsed;
@@ -45,11 +46,16 @@ std::optional<PlayerArgs> parsePlayerArgs(const std::vector<std::string>& args, 
     error = "-x and -y want a window size in pixels";
     return std::nullopt;
   }
-  if (args[7].empty()) {
+  if (withParent && !parseDecimal(args[8], PlayerOption::Parent, parsed.parent)) {
+    error = "-parent wants a window id in decimal, not \"" + args[8] + "\"";
+    return std::nullopt;
+  }
+  const std::string& source = args.back();
+  if (source.empty()) {
     error = "no source file given";
     return std::nullopt;
   }
-  parsed.source = args[7];
+  parsed.source = source;
   return parsed;
 }
 

@@ -1,5 +1,6 @@
-// The player's command line: the guard token, then "-ss N -x W -y H SRC",
-// exactly as the main window and the trim dialog build it.
+// The player's command line: the guard token, then "-ss N -x W -y H
+// [-parent WINDOW] SRC", exactly as the main window and the trim dialog build
+// it (they always pass the panel to play inside).
 #pragma once
 
 #include <optional>
@@ -12,6 +13,9 @@ struct PlayerArgs {
   long long startSecond = 0;
   int width = 320;
   int height = 240;
+  // The window to play inside (an X window id); 0: a top-level window of
+  // width x height.
+  unsigned long parent = 0;
   std::string source;
 };
 

@@ -41,11 +41,13 @@ struct Shown {
   QRect place;
 };
 
-// The windows of a process that are on the screen, where they are.
+// The top-level windows of a process that are on the screen, where they
+// are: a client sits at most in a manager's frame, two levels below the root;
+// deeper lie the native windows inside ours (the preview panel).
 QList<Shown> WindowsOf(qint64 pid) {
   QList<Shown> shown;
-  const QStringList ids =
-      XDoTool({"search", "--onlyvisible", "--pid", QString::number(pid)}).split(u'\n', Qt::SkipEmptyParts);
+  const QStringList ids = XDoTool({"search", "--onlyvisible", "--maxdepth", "2", "--pid", QString::number(pid)})
+                              .split(u'\n', Qt::SkipEmptyParts);
   for (const QString& id : ids) {
     const QString shell = XDoTool({"getwindowgeometry", "--shell", id});
     const auto value = [&](const char* name) {

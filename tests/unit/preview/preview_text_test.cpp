@@ -25,12 +25,12 @@ TEST(ShortenName, KeepsUpTo22CharactersAndShortensLongerNamesTo15) {
 }
 
 TEST(PlayerCommandLine, IsTheToolsFormatWithTheSourceQuoted) {
-  EXPECT_EQ(PlayerCommandLine(37, "/home/bob/clips/holiday.avi"),
-            "preview kdv  -ss  37 -x 320 -y 240  \"/home/bob/clips/holiday.avi\"");
+  EXPECT_EQ(PlayerCommandLine(37, 71303175, "/home/bob/clips/holiday.avi"),
+            "preview kdv  -ss  37 -x 320 -y 240 -parent 71303175  \"/home/bob/clips/holiday.avi\"");
   // A name with a quote stays one argument and adds none.
   const QString odd = "/v/a\" -x 9 \"b\\";
-  const QStringList words = kiru::platform::SplitCommandLine(PlayerCommandLine(0, odd));
-  ASSERT_EQ(words.size(), 9);
+  const QStringList words = kiru::platform::SplitCommandLine(PlayerCommandLine(0, 1, odd));
+  ASSERT_EQ(words.size(), 11);
   EXPECT_EQ(words.last(), odd);
 }
 

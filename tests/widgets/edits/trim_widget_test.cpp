@@ -16,6 +16,7 @@
 #include "fakes/form_fixture.h"
 #include "fakes/sample_job.h"
 #include "jobs/job_list.h"
+#include "preview/embedded_player.h"
 #include "skin/picture_button.h"
 #include "skin/track_bar.h"
 
@@ -318,12 +319,14 @@ class TrimTest : public QObject {
     WithDialog([&](TtrimFrm& d) {
       d.playBtn->click();
       QCOMPARE(fake_->processes.starts.size(), size_t(1));
-      QCOMPARE(fake_->processes.starts[0].commandLine,
-               QStringLiteral("preview kdv  -ss  0 -x 320 -y 240  \"/in/clip.avi\" "));
+      QCOMPARE(
+          fake_->processes.starts[0].commandLine,
+          QStringLiteral("preview kdv  -ss  0 -x 320 -y 240 -parent %1  \"/in/clip.avi\" ").arg(d.playpanel->winId()));
       QCOMPARE(fake_->processes.killedNames.first(), QStringLiteral("preview"));
-      QCOMPARE(fake_->foreignWindows.adoptions.size(), size_t(1));
-      QCOMPARE(fake_->foreignWindows.adoptions[0].panel, d.playpanel);
-      QVERIFY(d.TrimTimer->isActive());
+      // The player's window is looked for inside the dialog's panel.
+      for (const auto& look : fake_->foreignWindows.looks)
+        QCOMPARE(look.within, kiru::platform::ForeignWindowId(d.playpanel->winId()));
+      QVERIFY(d.player().clockRuns());
       QVERIFY(d.pauseBtn->isVisible() && !d.playBtn->isVisible());
 
       d.TrimTick();
@@ -331,7 +334,7 @@ class TrimTest : public QObject {
       QCOMPARE(d.StaticText1->text(), QStringLiteral("00:00:01"));
 
       d.pauseBtn->click();
-      QVERIFY(!d.TrimTimer->isActive());
+      QVERIFY(!d.player().clockRuns());
       QCOMPARE(fake_->foreignWindows.keys.back().keyCode, 80);
       d.playBtn->click();  // resume: no new player
       QCOMPARE(fake_->processes.starts.size(), size_t(1));
@@ -341,22 +344,22 @@ class TrimTest : public QObject {
       d.TrimTick();
       QCOMPARE(fake_->processes.starts.size(), size_t(2));
       QVERIFY(fake_->processes.starts[1].commandLine.contains("  -ss  5 -x"));
-      QVERIFY(d.TrimTimer->isActive());
+      QVERIFY(d.player().clockRuns());
 
       d.TrackBar1->setSelection(2, 6);
       for (int tick = 0; tick < 4; ++tick) d.TrimTick();  // 6, 7, 8, past the end
       QCOMPARE(fake_->foreignWindows.keys.back().keyCode, 81);
       QCOMPARE(d.TrackBar1->value(), 2);
       QCOMPARE(d.StaticText1->text(), QStringLiteral("00:00:02"));
-      QVERIFY(!d.TrimTimer->isActive());
+      QVERIFY(!d.player().clockRuns());
       QVERIFY(d.playBtn->isVisible() && !d.pauseBtn->isVisible());
-      QCOMPARE(d.TrimPlayerWnd, kiru::platform::ForeignWindowId(0));
+      QCOMPARE(d.player().window(), kiru::platform::ForeignWindowId(0));
 
       d.playBtn->click();  // a new player at the selection start
       QVERIFY(fake_->processes.starts.back().commandLine.contains("  -ss  2 -x"));
     });
     // Closing the dialog ends its player.
-    QVERIFY(!form_->trimFrm()->TrimTimer->isActive());
+    QVERIFY(!form_->trimFrm()->player().clockRuns());
     QCOMPARE(fake_->processes.killedNames.back(), QStringLiteral("preview"));
   }
 
@@ -366,10 +369,9 @@ class TrimTest : public QObject {
     WithDialog([&](TtrimFrm& d) {
       d.playBtn->click();
       QCOMPARE(fake_->foreignWindows.looks.size(), size_t(31));
-      QCOMPARE(fake_->foreignWindows.adoptions.size(), size_t(0));
       QCOMPARE(fake_->processes.killedPids, std::vector<kiru::platform::ProcessId>{
                                                 fake_->processes.starts[0].pid});  // the windowless player is ended
-      QVERIFY(!d.TrimTimer->isActive());
+      QVERIFY(!d.player().clockRuns());
       QVERIFY(d.playBtn->isVisible());
     });
     QCOMPARE(fake_->dialogs.calls.size(), 0);

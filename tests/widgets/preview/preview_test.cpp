@@ -121,17 +121,19 @@ void PreviewTest::rowClickLoadsAndPlayPausesResumesAndStops() {
 
   w.previewBtnClick();
   verifyState(State::Playing);
-  QCOMPARE(playerStarts(), QStringList{"preview kdv  -ss  0 -x 320 -y 240  \"/v/a holiday by the sea 2024.avi\""});
+  const QString panel = QString::number(w.playpanel->winId());
+  QCOMPARE(playerStarts(), QStringList{"preview kdv  -ss  0 -x 320 -y 240 -parent " + panel +
+                                       "  \"/v/a holiday by the sea 2024.avi\""});
   QCOMPARE(fake().processes.killedNames, QStringList{"preview"});
   const platform::ProcessId pid = fake().processes.starts.back().pid;
   QCOMPARE(w.playerProcess(), pid);
-  // The search looks only for the window of the player just started.
+  // The search looks only for the window of the player just started, inside
+  // the panel it was given.
   for (const auto& look : fake().foreignWindows.looks) {
     QCOMPARE(look.title, QStringLiteral("Preview"));
     QCOMPARE(look.pid, pid);
+    QCOMPARE(look.within, platform::ForeignWindowId(w.playpanel->winId()));
   }
-  QCOMPARE(fake().foreignWindows.adoptions.size(), size_t(1));
-  QCOMPARE(fake().foreignWindows.adoptions[0].panel, static_cast<QWidget*>(w.playpanel));
 
   w.PreviewTick();
   w.PreviewTick();
@@ -214,7 +216,8 @@ void PreviewTest::releaseOnTheBarStartsAtItsSecondInEveryState() {
   w.TrackBar1MouseUp();
 
   verifyState(State::Playing);
-  QCOMPARE(playerStarts().last(), QStringLiteral("preview kdv  -ss  5 -x 320 -y 240  \"/v/clip.mp4\""));
+  QCOMPARE(playerStarts().last(),
+           QStringLiteral("preview kdv  -ss  5 -x 320 -y 240 -parent %1  \"/v/clip.mp4\"").arg(w.playpanel->winId()));
   QCOMPARE(fake().processes.killedNames, QStringList{"preview"});  // the old player is ended, not sent Q
   QCOMPARE(keysSent().size(), keysBefore);
   QCOMPARE(w.playPosition(), 5);

@@ -1,19 +1,31 @@
 // The real main window on an X server: its cut corners reach the screen,
-// its picture buttons follow the mouse, and a drag on its background moves
-// it, with and without a window manager.
+// its picture buttons follow the mouse, a drag on its background moves it,
+// with and without a window manager and after a preview has played, and
+// minimising takes the log window along.
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "auxwin/log_window.h"
+#include "desktop/panel_picture.h"
 #include "desktop/window_manager.h"
 #include "fakes/fake_platform.h"
+#include "fakes/sample_job.h"
+#include "jobs/job_list.h"
+#include "platform/linux_file_system.h"
+#include "platform/linux_processes.h"
+#include "platform/x11_foreign_window.h"
 #include "skin/skin_art.h"
 
 // Xlib last: its macros clash with Qt's names.
+#include "desktop/window_state.h"
+
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace kiru;
 
@@ -165,6 +177,88 @@ class MainWindowX11Test : public QObject {
              qPrintable(QStringLiteral("lag %1 after %2 nudges").arg(lag.x()).arg(nudges)));
     // The window knows where it went, so its boxes stand at their places.
     QTRY_COMPARE_WITH_TIMEOUT(form.mapToGlobal(QPoint(0, 0)), ScreenPosition(form), 10000);
+  }
+
+  // The preview's panel has a native window of its own for the player; a
+  // press on the background still reaches the top-level window, so the
+  // drag starts where the press was and not at the last Play click.
+  void dragAfterAPreviewMovesTheWindowByTheDrag() {
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("clip.mp4");
+    QProcess gen;
+    gen.start(KIRU_TEST_BIN "/mediagen", {"--duration", "5", "--size", "320x240", clip});
+    QVERIFY(gen.waitForFinished(60000));
+    QCOMPARE(gen.exitCode(), 0);
+    QString why;
+    const auto manager = test::WindowManager::startOpenbox(&why);
+    QVERIFY2(manager, qPrintable(why));
+
+    fakes::FakePlatform fake;
+    platform::LinuxFileSystem fileSystem;
+    platform::LinuxProcesses processes{QStringLiteral(KIRU_APPDIR)};
+    platform::X11ForeignWindows windows;
+    platform::Platform bundle{fake.dialogs,        fake.shell, fileSystem, processes,
+                              fake.singleInstance, fake.power, windows,    fake.notices};
+    WorkingFolders folders;
+    folders.appDir = KIRU_APPDIR;
+    TForm1 form(bundle, folders);
+    form.move(242, 231);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY_WITH_TIMEOUT(ManagedByAWindowManager(form), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.mapToGlobal(QPoint(0, 0)), ScreenPosition(form), 20000);
+    form.listview->addRow({"clip.mp4", "1 MB", "00:00:05", "clip.mp4", "ready"},
+                          fakes::SampleJob(clip, dir.filePath("out.mp4"), "00:00:05"));
+
+    // The row, Play and Stop with real clicks, as a user does before moving
+    // the window.
+    const QRect rowRect = form.listview->visualItemRect(form.listview->row(0));
+    const QPoint row = form.listview->viewport()->mapToGlobal(QPoint(rowRect.left() + 6, rowRect.center().y()));
+    QVERIFY(XDoTool({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(form.previewBtn->isEnabled(), 10000);
+    const QPoint play = form.previewBtn->mapToGlobal(form.previewBtn->rect().center());
+    QVERIFY(XDoTool({"mousemove", QString::number(play.x()), QString::number(play.y()), "click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(form.playerWindow() != 0, 20000);
+    QVERIFY(test::waitForShownFrame(*form.playpanel) >= 0);
+    const QPoint stop = form.stopBtn->mapToGlobal(form.stopBtn->rect().center());
+    QVERIFY(XDoTool({"mousemove", QString::number(stop.x()), QString::number(stop.y()), "click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(form.playerWindow() == 0, 20000);
+
+    int nudges = 0;
+    const QPoint moved = DragBackground(form, QPoint(300, 14), QPoint(50, 25), &nudges);
+    const QPoint lag = QPoint(50, 25) - moved;
+    // By the drag, counted from where the manager took the move over:
+    // never by the way back to the Play button.
+    QCOMPARE(lag.x(), lag.y());
+    QVERIFY2(lag.x() >= 0 && lag.x() <= nudges,
+             qPrintable(QStringLiteral("moved by %1,%2 after %3 nudges").arg(moved.x()).arg(moved.y()).arg(nudges)));
+  }
+
+  // Minimised, the program leaves the screen as a whole: the log window
+  // goes with the main window and comes back with it.
+  void minimiseTakesTheLogWindowAlong() {
+    QString why;
+    const auto manager = test::WindowManager::startOpenbox(&why);
+    QVERIFY2(manager, qPrintable(why));
+    fakes::FakePlatform fake;
+    TForm1 form(fake.bundle, WorkingFolders{});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.logBtnClick();
+    TlogFrm& log = *form.logFrm();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    const auto mainWindow = static_cast<Window>(form.winId());
+    QTRY_COMPARE_WITH_TIMEOUT(test::wmStateOf(display, mainWindow), long(NormalState), 20000);
+
+    form.minBtn->click();
+    QTRY_COMPARE_WITH_TIMEOUT(test::wmStateOf(display, mainWindow), long(IconicState), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.isVisible(), 10000);
+
+    form.showNormal();
+    QTRY_COMPARE_WITH_TIMEOUT(test::wmStateOf(display, mainWindow), long(NormalState), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.isVisible(), 10000);
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
   }
 };
 

@@ -24,8 +24,10 @@
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
 #include "platform/x11_foreign_window.h"
+#include "preview/embedded_player.h"
 #include "skin/picture_button.h"
 #include "skin/track_bar.h"
+#include "x11/tools/preview/player_process.h"
 
 using kiru::TtrimFrm;
 
@@ -99,15 +101,15 @@ class TrimX11Test : public QObject {
 
   void cleanup() {
     form_.reset();
-    QTRY_COMPARE(runningPlayers(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(runningPlayers(), 0, kiru::test::PlayerTeardownMs);
   }
 
   void playsInItsPanelAndAClickOnThePictureKeepsItPlaying() {
     WithDialog([&](TtrimFrm& d) {
       QVERIFY(QTest::qWaitForWindowExposed(&d));
       d.playBtn->click();
-      QVERIFY(d.TrimPlayerWnd != 0);
-      QCOMPARE(kiru::test::parentOf(d.TrimPlayerWnd), d.playpanel->winId());
+      QVERIFY(d.player().window() != 0);
+      QCOMPARE(kiru::test::parentOf(d.player().window()), d.playpanel->winId());
       const int first = kiru::test::waitForShownFrame(*d.playpanel);
       QVERIFY(first >= 0);
       QVERIFY(kiru::test::waitForFrameAfter(*d.playpanel, first) > first);
@@ -120,26 +122,26 @@ class TrimX11Test : public QObject {
       const int clicked = kiru::test::waitForShownFrame(*d.playpanel);
       QVERIFY(clicked >= 0);
       // Two ticks of the dialog's clock later it still plays.
-      QTRY_VERIFY_WITH_TIMEOUT(d.TrimPosition >= 2, 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(d.player().position() >= 2, 5000);
       QVERIFY(kiru::test::waitForFrameAfter(*d.playpanel, clicked) > clicked);
-      QVERIFY(d.TrimTimer->isActive());
-      QVERIFY(d.TrimPlayerWnd != 0);
+      QVERIFY(d.player().clockRuns());
+      QVERIFY(d.player().window() != 0);
       QVERIFY(d.pauseBtn->isVisible());
       QCOMPARE(runningPlayers(), 1);
     });
     // Closing the dialog ends its player.
-    QTRY_COMPARE(runningPlayers(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(runningPlayers(), 0, kiru::test::PlayerTeardownMs);
   }
 
   void movingTheBarRestartsAtTheNewSecond() {
     WithDialog([&](TtrimFrm& d) {
       d.playBtn->click();
-      QVERIFY(d.TrimPlayerWnd != 0);
+      QVERIFY(d.player().window() != 0);
       d.TrackBar1->setValue(4);
       // The next tick sees the moved bar and starts a player at second 4
       // (an X server may give the new window the old one's id).
-      QTRY_VERIFY_WITH_TIMEOUT(d.TrimPosition >= 4 && d.TrimPlayerWnd != 0, 5000);
-      QCOMPARE(kiru::test::parentOf(d.TrimPlayerWnd), d.playpanel->winId());
+      QTRY_VERIFY_WITH_TIMEOUT(d.player().position() >= 4 && d.player().window() != 0, 5000);
+      QCOMPARE(kiru::test::parentOf(d.player().window()), d.playpanel->winId());
       const int shown = kiru::test::waitForShownFrame(*d.playpanel, [](int frame) { return frame >= 4 * Rate; });
       // The new player began at second 4: its pictures are of seconds 4 and 5.
       QVERIFY2(shown >= 4 * Rate && shown < 6 * Rate + 10, qPrintable(QString("frame %1").arg(shown)));
@@ -154,12 +156,12 @@ class TrimX11Test : public QObject {
       QCOMPARE(d.TrackBar1->selectionStart(), 2);
       d.TrackBar1->setValue(4);
       d.playBtn->click();
-      QVERIFY(d.TrimPlayerWnd != 0);
+      QVERIFY(d.player().window() != 0);
       QTRY_VERIFY_WITH_TIMEOUT(d.playBtn->isVisible(), 8000);
       QCOMPARE(d.TrackBar1->value(), 2);
       QCOMPARE(d.StaticText1->text(), QStringLiteral("00:00:02"));
-      QCOMPARE(d.TrimPlayerWnd, kiru::platform::ForeignWindowId(0));
-      QTRY_COMPARE(runningPlayers(), 0);  // Q ended it
+      QCOMPARE(d.player().window(), kiru::platform::ForeignWindowId(0));
+      QTRY_COMPARE_WITH_TIMEOUT(runningPlayers(), 0, kiru::test::PlayerTeardownMs);  // Q ended it
     });
   }
 

@@ -1,10 +1,12 @@
-// The real main window under openbox with the real player and encoder tools,
-// on clips with a burnt-in frame counter: a row press and Play show moving
-// pictures inside `playpanel`, Pause holds them and Play goes on without a
-// restart, a release on the bar seeks, the end of the clip returns to
-// Loaded, Snapshot writes the paused second's picture, and no player
-// process outlives another row's press, Clear or the window.
+// The real main window with the real player and encoder tools, on a bare X
+// server, under openbox and on Weston's XWayland, on clips with a burnt-in
+// frame counter: a row press and Play show moving pictures inside
+// `playpanel`, Pause holds them and Play goes on without a restart, a
+// release on the bar seeks, the end of the clip returns to Loaded, Snapshot
+// writes the paused second's picture, and no player process outlives
+// another row's press, Clear or the window.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
 #include "platform/x11_foreign_window.h"
+#include "x11/tools/preview/player_process.h"
 
 using namespace kiru;
 using test::shownFrameCounter;
@@ -58,12 +61,13 @@ class MainPreviewX11Test : public QObject {
   void click(QWidget* button);
   void releaseBarAt(int second);
   int playerProcesses();
-  // Waits until the panel's counter holds still; the counter then.
-  int heldFrame();
+  // The pause keys the player has taken, as its trace tells them.
+  QByteArrayList pauseNotes() const;
 
   std::unique_ptr<test::WindowManager> windowManager_;
   QTemporaryDir dir_;
   QString counterClip_, shortClip_;
+  QString trace_;
   fakes::FakePlatform fakes_;
   platform::LinuxFileSystem fileSystem_;
   platform::LinuxProcesses processes_{QStringLiteral(KIRU_APPDIR)};
@@ -84,8 +88,8 @@ QString MainPreviewX11Test::makeClip(const QString& name, int seconds) {
 
 void MainPreviewX11Test::initTestCase() {
   QString why;
-  windowManager_ = test::WindowManager::startOpenbox(&why);
-  QVERIFY2(windowManager_, qPrintable(why));
+  windowManager_ = test::WindowManager::startIfAsked(&why);
+  QVERIFY2(why.isEmpty(), qPrintable(why));
   QVERIFY(dir_.isValid());
   QDir().mkpath(dir_.filePath(QStringLiteral("src")));
   QDir().mkpath(dir_.filePath(QStringLiteral("home")));
@@ -101,6 +105,10 @@ void MainPreviewX11Test::initTestCase() {
 }
 
 void MainPreviewX11Test::init() {
+  // The players this window starts write their trace there.
+  trace_ = dir_.filePath(QStringLiteral("trace-%1.txt").arg(QTest::currentTestFunction()));
+  QFile::remove(trace_);
+  qputenv("KIRU_PREVIEW_TRACE", QFile::encodeName(trace_));
   form_ = std::make_unique<TForm1>(*platform_, folders_);
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -142,37 +150,40 @@ void MainPreviewX11Test::releaseBarAt(int second) {
 
 int MainPreviewX11Test::playerProcesses() { return test::RunningChildren(QStringLiteral(KIRU_APPDIR "/preview")); }
 
-int MainPreviewX11Test::heldFrame() {
-  // A picture already on its way may still land: wait until the counter
-  // holds still, then it has to stay so.
-  int held = -1;
-  [&] {
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-          held = shownFrameCounter(*form_->playpanel);
-          QTest::qWait(400);
-          return held >= 0 && shownFrameCounter(*form_->playpanel) == held;
-        }(),
-        5000);
-  }();
-  return held;
+QByteArrayList MainPreviewX11Test::pauseNotes() const {
+  QFile trace(trace_);
+  QByteArrayList notes;
+  if (!trace.open(QIODevice::ReadOnly)) return notes;
+  while (!trace.atEnd()) {
+    const QByteArrayList f = trace.readLine().simplified().split(' ');
+    if (f.value(0) == "note" && (f.value(2) == "paused" || f.value(2) == "playing")) notes << f.value(2);
+  }
+  return notes;
 }
 
 void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
   pressRow(rowOf(QStringLiteral("counter.mp4")));
   click(form_->previewBtn);
   QVERIFY(form_->playerWindow());
+  // Born inside the panel: its child, not a window of the desktop.
+  QCOMPARE(test::parentOf(form_->playerWindow()), static_cast<unsigned long>(form_->playpanel->winId()));
   const platform::ProcessId player = form_->playerProcess();
   const int first = waitForShownFrame(*form_->playpanel);
   QVERIFY(first >= 0);
   QVERIFY(waitForFrameAfter(*form_->playpanel, first) > first);
 
+  // Paused as a state the player reports, not a picture that stands still
+  // for a while: after it took the key it draws nothing new.
   click(form_->pauseBtn);
-  const int paused = heldFrame();
+  QTRY_COMPARE_WITH_TIMEOUT(pauseNotes(), QByteArrayList{"paused"}, 10000);
+  const int paused = shownFrameCounter(*form_->playpanel);
+  QVERIFY(paused >= 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->previewClockRuns(), 1000);
   QTest::qWait(700);
   QCOMPARE(shownFrameCounter(*form_->playpanel), paused);
 
   click(form_->previewBtn);
+  QTRY_COMPARE_WITH_TIMEOUT(pauseNotes(), QByteArrayList({"paused", "playing"}), 10000);
   QVERIFY(waitForFrameAfter(*form_->playpanel, paused) > paused);
   QCOMPARE(form_->playerProcess(), player);  // the same player went on
   QCOMPARE(playerProcesses(), 1);
@@ -200,7 +211,7 @@ void MainPreviewX11Test::theEndOfTheClipReturnsToLoaded() {
   QVERIFY(!form_->stopBtn->isEnabled());
   QCOMPARE(form_->TrackBar1->value(), 0);
   QCOMPARE(form_->pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:03"));
-  QTRY_COMPARE_WITH_TIMEOUT(playerProcesses(), 0, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(playerProcesses(), 0, test::PlayerTeardownMs);
 }
 
 void MainPreviewX11Test::snapshotWhilePausedHoldsThePausedSecond() {
@@ -226,7 +237,7 @@ void MainPreviewX11Test::anotherRowStopsTheFirstPlayer() {
   pressRow(rowOf(QStringLiteral("short.mp4")));
   QCOMPARE(form_->playerWindow(), platform::ForeignWindowId(0));
   QCOMPARE(form_->videoNamelabel->text(), QStringLiteral("short.mp4"));
-  QTRY_VERIFY_WITH_TIMEOUT(!processes_.isRunning(player), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!processes_.isRunning(player), test::PlayerTeardownMs);
   QCOMPARE(playerProcesses(), 0);
 }
 
@@ -234,7 +245,7 @@ void MainPreviewX11Test::noPlayerOutlivesClearOrTheWindow() {
   pressRow(rowOf(QStringLiteral("counter.mp4")));
   click(form_->previewBtn);
   click(form_->clearBtn);
-  QTRY_COMPARE_WITH_TIMEOUT(playerProcesses(), 0, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(playerProcesses(), 0, test::PlayerTeardownMs);
 
   fakes_.dialogs.fileAnswers.push_back({counterClip_});
   form_->addButtonClick();

@@ -23,6 +23,13 @@ TEST(PlayerCommandLine, AcceptsWhatTheCallersBuild) {
   EXPECT_EQ(args->width, 320);
   EXPECT_EQ(args->height, 240);
   EXPECT_EQ(args->source, "D:/a b.avi");
+  EXPECT_EQ(args->parent, 0UL);  // a top-level window of its own
+
+  const auto inside =
+      parsePlayerArgs(words({"kdv", "-ss", "0", "-x", "320", "-y", "240", "-parent", "4294967295", "c.mp4"}), error);
+  ASSERT_TRUE(inside) << error;
+  EXPECT_EQ(inside->parent, 4294967295UL);
+  EXPECT_EQ(inside->source, "c.mp4");
 }
 
 TEST(PlayerCommandLine, RefusesEverythingElseWithExitCode2) {
@@ -42,6 +49,11 @@ TEST(PlayerCommandLine, RefusesEverythingElseWithExitCode2) {
       {"extra option", good + QStringList{"-fs"}},
       {"no source", good.mid(0, 7)},
       {"empty source", good.mid(0, 7) + QStringList{""}},
+      {"parent without a window", good.mid(0, 7) + QStringList{"-parent", "clip.mp4"}},
+      {"parent zero", good.mid(0, 7) + QStringList{"-parent", "0", "clip.mp4"}},
+      {"parent past 32 bits", good.mid(0, 7) + QStringList{"-parent", "4294967296", "clip.mp4"}},
+      {"parent in hex", good.mid(0, 7) + QStringList{"-parent", "0x3a00007", "clip.mp4"}},
+      {"parent after the source", good + QStringList{"-parent", "62914567"}},
   };
   for (const Case& c : cases) {
     kiru::test::PlayerProcess player;

@@ -221,7 +221,7 @@ TEST(ToolCommandLines, EveryConversionLineIsReadAsTheJobMeantIt) {
 
 TEST(ToolCommandLines, ThePlayersLineIsReadBack) {
   for (const bool trailingBlank : {false, true}) {
-    const QString line = preview::PlayerCommandLine(4000, "/v/a \"b\".avi", trailingBlank);
+    const QString line = preview::PlayerCommandLine(4000, 0x3a00007, "/v/a \"b\".avi", trailingBlank);
     const QStringList words = platform::SplitCommandLine(line);
     std::vector<std::string> args;
     for (qsizetype i = 1; i < words.size(); ++i) args.push_back(words[i].toStdString());
@@ -232,6 +232,7 @@ TEST(ToolCommandLines, ThePlayersLineIsReadBack) {
     EXPECT_EQ(parsed->startSecond, 4000);
     EXPECT_EQ(parsed->width, 320);
     EXPECT_EQ(parsed->height, 240);
+    EXPECT_EQ(parsed->parent, 0x3a00007UL);
     EXPECT_EQ(parsed->source, "/v/a \"b\".avi");
   }
 }

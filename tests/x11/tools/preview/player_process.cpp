@@ -42,10 +42,16 @@ bool PlayerProcess::start(const QStringList& args, const QStringList& environmen
   return rc == 0;
 }
 
-bool PlayerProcess::play(const QString& source, int startSecond, const QStringList& environment) {
-  return start({QString::fromLatin1(tools::GuardToken.data(), tools::GuardToken.size()), "-ss",
-                QString::number(startSecond), "-x", "320", "-y", "240", source},
-               environment);
+bool PlayerProcess::play(const QString& source, int startSecond, const QStringList& environment, unsigned long parent) {
+  QStringList args = {QString::fromLatin1(tools::GuardToken.data(), tools::GuardToken.size()),
+                      "-ss",
+                      QString::number(startSecond),
+                      "-x",
+                      "320",
+                      "-y",
+                      "240"};
+  if (parent != 0) args << "-parent" << QString::number(parent);
+  return start(args << source, environment);
 }
 
 bool PlayerProcess::running() {

@@ -8,6 +8,10 @@
 
 namespace kiru::test {
 
+// How long a player may take to tear itself down after Q or the end of its
+// panel: a bound, not a timing, patient enough for a loaded machine.
+inline constexpr int PlayerTeardownMs = 10000;
+
 class PlayerProcess {
  public:
   PlayerProcess() = default;
@@ -18,8 +22,9 @@ class PlayerProcess {
   // Starts build/bin/preview with these arguments; extra environment
   // entries are "NAME=value". False when the start failed.
   bool start(const QStringList& args, const QStringList& environment = {});
-  // The usual command line: guard token, -ss, the fixed size, the source.
-  bool play(const QString& source, int startSecond = 0, const QStringList& environment = {});
+  // The usual command line: guard token, -ss, the fixed size, -parent when
+  // a window to play inside is given, the source.
+  bool play(const QString& source, int startSecond = 0, const QStringList& environment = {}, unsigned long parent = 0);
 
   pid_t pid() const { return pid_; }
   bool running();

@@ -1,6 +1,7 @@
-// The real player adopted into a real Qt panel under Xvfb, bare and under
-// openbox: search, adoption, keys, start second, unplayable files and timing
-// without a sound device.
+// The real player playing inside a real Qt panel (its -parent), on a bare
+// X server, under openbox and under Weston's XWayland: its window is born as
+// the panel's child and fills it, keys, start second, unplayable files, the
+// panel's end, and real time without a sound device.
 #include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,13 +50,6 @@ const QColor PanelColour(255, 0, 255);
 
 Display* display() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
 
-// A top-level window again: a child of the root, or in the frame of a window
-// manager that manages it.
-bool onDesktop(Window window) {
-  if (parentOf(window) == DefaultRootWindow(display())) return true;
-  return kiru::test::wmStateOf(display(), window) == NormalState;
-}
-
 QRect geometryOf(Window window) {
   XWindowAttributes a{};
   if (!XGetWindowAttributes(display(), window, &a)) return {};
@@ -71,7 +65,7 @@ int brightPixels(const QImage& image) {
 
 }  // namespace
 
-class AdoptPlayerTest : public QObject {
+class PlayerWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -83,25 +77,29 @@ class AdoptPlayerTest : public QObject {
   void searchFindsTheProcessJustStarted();
   void unplayableSourceShowsMessage_data();
   void unplayableSourceShowsMessage();
+  void goneParentFailsTheStart();
   void playsInRealTimeWithoutSoundDevice();
-  void followsPanelSizeAndSurvivesPanel();
+  void followsPanelSizeAndEndsWithThePanel();
   void showsTurnedVideoUpright_data();
   void showsTurnedVideoUpright();
-  void adoptsTwentyTimesInARow();
 
  private:
-  ForeignWindowId startAndAdopt(PlayerProcess& player, const QString& source, int second = 0,
-                                const QStringList& environment = {});
+  // Starts the player inside the panel; its window there, 0 when none came.
+  ForeignWindowId startInPanel(PlayerProcess& player, const QString& source, int second = 0,
+                               const QStringList& environment = {});
+  // The pause keys the player has taken so far, as its trace tells them.
+  QByteArrayList pauseNotes() const;
 
   std::unique_ptr<kiru::test::WindowManager> windowManager_;
   QTemporaryDir dir_;
   QString clip_;
+  QString trace_;
   std::unique_ptr<QWidget> host_;
   QWidget* panel_ = nullptr;
   std::unique_ptr<kiru::platform::X11ForeignWindows> windows_;
 };
 
-void AdoptPlayerTest::initTestCase() {
+void PlayerWindowTest::initTestCase() {
   QString why;
   windowManager_ = kiru::test::WindowManager::startIfAsked(&why);
   QVERIFY2(why.isEmpty(), qPrintable(why));
@@ -120,7 +118,7 @@ void AdoptPlayerTest::initTestCase() {
   QVERIFY(windows_->connected());
 }
 
-void AdoptPlayerTest::init() {
+void PlayerWindowTest::init() {
   host_ = std::make_unique<QWidget>();
   host_->resize(400, 300);
   panel_ = new QWidget(host_.get());
@@ -129,26 +127,42 @@ void AdoptPlayerTest::init() {
   palette.setColor(QPalette::Window, PanelColour);
   panel_->setPalette(palette);
   panel_->setAutoFillBackground(true);
+  panel_->setAttribute(Qt::WA_DontCreateNativeAncestors);
+  panel_->setAttribute(Qt::WA_NativeWindow);
   host_->show();
   QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
+  trace_ = dir_.filePath(QStringLiteral("trace-%1.txt").arg(QTest::currentTestFunction()));
+  QFile::remove(trace_);
 }
 
-void AdoptPlayerTest::cleanup() { host_.reset(); }
+void PlayerWindowTest::cleanup() { host_.reset(); }
 
-ForeignWindowId AdoptPlayerTest::startAndAdopt(PlayerProcess& player, const QString& source, int second,
+ForeignWindowId PlayerWindowTest::startInPanel(PlayerProcess& player, const QString& source, int second,
                                                const QStringList& environment) {
-  if (!player.play(source, second, environment)) return 0;
-  const ForeignWindowId window = windows_->waitForWindow(Title, player.pid(), PatientLooks);
-  if (!window || !windows_->adopt(window, *panel_)) return 0;
-  return window;
+  const auto panel = static_cast<ForeignWindowId>(panel_->winId());
+  if (!player.play(source, second, environment, panel)) return 0;
+  return windows_->waitForWindow(Title, player.pid(), PatientLooks, panel);
 }
 
-void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
+QByteArrayList PlayerWindowTest::pauseNotes() const {
+  QFile trace(trace_);
+  QByteArrayList notes;
+  if (!trace.open(QIODevice::ReadOnly)) return notes;
+  while (!trace.atEnd()) {
+    const QByteArrayList f = trace.readLine().simplified().split(' ');
+    if (f.value(0) == "note" && (f.value(2) == "paused" || f.value(2) == "playing")) notes << f.value(2);
+  }
+  return notes;
+}
+
+void PlayerWindowTest::playsPausesAndQuitsInsidePanel() {
   PlayerProcess player;
-  const ForeignWindowId window = startAndAdopt(player, clip_);
+  const ForeignWindowId window = startInPanel(player, clip_, 0, {"KIRU_PREVIEW_TRACE=" + trace_});
   QVERIFY(window);
+  // Born inside: the panel's child from the start, filling it, never framed.
   QCOMPARE(parentOf(window), static_cast<Window>(panel_->winId()));
-  QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window), QRect(0, 0, 263, 196), 5000);
+  QCOMPARE(geometryOf(window), QRect(0, 0, 263, 196));
+  QCOMPARE(windows_->findWindow(Title, player.pid(), 0), ForeignWindowId(0));
 
   const int first = waitForShownFrame(*panel_);
   QVERIFY(first >= 0);
@@ -157,32 +171,29 @@ void AdoptPlayerTest::playsPausesAndQuitsInsidePanel() {
 
   // Three quick P's: each one counts, so the player ends up paused.
   for (int i = 0; i < 3; ++i) QVERIFY(windows_->sendKey(window, PauseKey));
-  // A picture already on its way may still land, later on a loaded machine:
-  // wait until the counter holds still, then it must stay still.
-  int paused = -1;
-  QTRY_VERIFY_WITH_TIMEOUT(
-      [&] {
-        paused = shownFrameCounter(*panel_);
-        QTest::qWait(400);
-        return paused >= 0 && shownFrameCounter(*panel_) == paused;
-      }(),
-      5000);
-  QTest::qWait(700);
-  QCOMPARE(shownFrameCounter(*panel_), paused);
-
+  QTRY_COMPARE_WITH_TIMEOUT(pauseNotes(), QByteArrayList({"paused", "playing", "paused"}), 10000);
+  // Paused is a state, not a picture that happens to stand still: the player
+  // draws nothing after it took the key, whatever two more keys in between
+  // do, and moves on after one more.
+  const int held = shownFrameCounter(*panel_);
+  QVERIFY(held >= 0);
+  for (int i = 0; i < 2; ++i) QVERIFY(windows_->sendKey(window, PauseKey));
+  QTRY_COMPARE_WITH_TIMEOUT(pauseNotes().size(), 5, 10000);
+  QCOMPARE(pauseNotes().last(), QByteArray("paused"));
+  QCOMPARE(shownFrameCounter(*panel_), held);
   QVERIFY(windows_->sendKey(window, PauseKey));
-  QVERIFY(waitForFrameAfter(*panel_, paused) > paused);
+  QVERIFY(waitForFrameAfter(*panel_, held) > held);
 
   QVERIFY(windows_->sendKey(window, QuitKey));
   // The quit itself is measured in bench/preview; here only that it ends.
-  QCOMPARE(player.waitForExit(3000), 0);
+  QCOMPARE(player.waitForExit(kiru::test::PlayerTeardownMs), 0);
 }
 
-void AdoptPlayerTest::startsAtTheFrameOfTheStartSecond() {
+void PlayerWindowTest::startsAtTheFrameOfTheStartSecond() {
   PlayerProcess player;
   QElapsedTimer sinceStart;
   sinceStart.start();
-  const ForeignWindowId window = startAndAdopt(player, clip_, 5);
+  const ForeignWindowId window = startInPanel(player, clip_, 5);
   QVERIFY(window);
   QVERIFY(windows_->sendKey(window, PauseKey));
   const int shown = waitForShownFrame(*panel_);
@@ -191,26 +202,32 @@ void AdoptPlayerTest::startsAtTheFrameOfTheStartSecond() {
            qPrintable(QString("frame %1, expected %2..%3").arg(shown).arg(5 * ClipRate).arg(atMost)));
 }
 
-void AdoptPlayerTest::searchFindsTheProcessJustStarted() {
+void PlayerWindowTest::searchFindsTheProcessJustStarted() {
   PlayerProcess other;
-  QVERIFY(other.play(clip_));
-  const ForeignWindowId otherWindow = windows_->waitForWindow(Title, other.pid(), PatientLooks);
+  const ForeignWindowId otherWindow = startInPanel(other, clip_);
   QVERIFY(otherWindow);
 
   PlayerProcess player;
-  QVERIFY(player.play(clip_));
-  const ForeignWindowId window = windows_->waitForWindow(Title, player.pid(), PatientLooks);
+  const ForeignWindowId window = startInPanel(player, clip_);
   QVERIFY(window);
   QVERIFY(window != otherWindow);
-  QCOMPARE(windows_->findWindow(Title, other.pid()), otherWindow);
-  QVERIFY(windows_->findWindow(Title, 0) != 0);
+  const auto panel = static_cast<ForeignWindowId>(panel_->winId());
+  QCOMPARE(windows_->findWindow(Title, other.pid(), panel), otherWindow);
+  QVERIFY(windows_->findWindow(Title, 0, panel) != 0);
+
+  // Without -parent the player's window is a top-level one, found on the
+  // desktop (in a manager's frame, if there is one).
+  PlayerProcess alone;
+  QVERIFY(alone.play(clip_));
+  QVERIFY(windows_->waitForWindow(Title, alone.pid(), PatientLooks) != 0);
+  QCOMPARE(windows_->findWindow(Title, alone.pid(), panel), ForeignWindowId(0));
 
   // A process without such a window: the search gives up after its looks.
-  QCOMPARE(windows_->waitForWindow(Title, getpid(), 3), ForeignWindowId(0));
-  QCOMPARE(windows_->waitForWindow("Preview ", player.pid(), 1), ForeignWindowId(0));
+  QCOMPARE(windows_->waitForWindow(Title, getpid(), 3, panel), ForeignWindowId(0));
+  QCOMPARE(windows_->waitForWindow("Preview ", player.pid(), 1, panel), ForeignWindowId(0));
 }
 
-void AdoptPlayerTest::unplayableSourceShowsMessage_data() {
+void PlayerWindowTest::unplayableSourceShowsMessage_data() {
   QTest::addColumn<QString>("source");
   QTest::newRow("truncated mp4") << QString::fromStdString(kiru::test::SharedMedia) +
                                         "/TRUNCATED_bbb_prog_10s_no-moov.mp4";
@@ -220,78 +237,97 @@ void AdoptPlayerTest::unplayableSourceShowsMessage_data() {
   QTest::newRow("folder") << dir_.path();
 }
 
-void AdoptPlayerTest::unplayableSourceShowsMessage() {
+void PlayerWindowTest::unplayableSourceShowsMessage() {
   QFETCH(QString, source);
   if (QTest::currentDataTag() == QByteArray("truncated mp4") && !kiru::test::HaveSharedMedia()) {
     QSKIP(kiru::test::NoSharedMediaReason);
   }
   PlayerProcess player;
-  const ForeignWindowId window = startAndAdopt(player, source);
+  const ForeignWindowId window = startInPanel(player, source);
   QVERIFY(window);
   QTRY_VERIFY_WITH_TIMEOUT(brightPixels(grabPanel(*panel_)) > 50, 5000);  // the message's letters
-  QTest::qWait(500);
   QVERIFY(player.running());
   QVERIFY(windows_->sendKey(window, QuitKey));
-  QCOMPARE(player.waitForExit(3000), 0);
+  QCOMPARE(player.waitForExit(kiru::test::PlayerTeardownMs), 0);
 }
 
-void AdoptPlayerTest::playsInRealTimeWithoutSoundDevice() {
-  const QString tracePath = dir_.filePath("trace.txt");
+void PlayerWindowTest::goneParentFailsTheStart() {
+  auto* gone = new QWidget(host_.get());
+  gone->setAttribute(Qt::WA_NativeWindow);
+  const auto id = static_cast<unsigned long>(gone->winId());
+  delete gone;
+  XSync(display(), False);
+  PlayerProcess player;
+  QVERIFY(player.play(clip_, 0, {}, id));
+  QCOMPARE(player.waitForExit(kiru::test::PlayerTeardownMs), 1);
+}
+
+void PlayerWindowTest::playsInRealTimeWithoutSoundDevice() {
   PlayerProcess player;
   // A driver that does not exist stands for a machine without sound.
   const ForeignWindowId window =
-      startAndAdopt(player, clip_, 0, {"SDL_AUDIODRIVER=no-such-driver", "KIRU_PREVIEW_TRACE=" + tracePath});
+      startInPanel(player, clip_, 0, {"SDL_AUDIODRIVER=no-such-driver", "KIRU_PREVIEW_TRACE=" + trace_});
   QVERIFY(window);
+  // Real time judged from outside: the counter in the panel read at two
+  // moments of our own clock, each read bracketed by the clock.
+  QVERIFY(waitForShownFrame(*panel_) >= 0);
+  QElapsedTimer clock;
+  clock.start();
+  const auto readAt = [&](qint64& before, qint64& after) {
+    int frame = -1;
+    // A picture caught while it is drawn reads as none: read again.
+    for (int i = 0; i < 20 && frame < 0; ++i) {
+      before = clock.elapsed();
+      frame = shownFrameCounter(*panel_);
+      after = clock.elapsed();
+    }
+    return frame;
+  };
+  qint64 fromBefore = 0, fromAfter = 0, toBefore = 0, toAfter = 0;
+  const int from = readAt(fromBefore, fromAfter);
   QTest::qWait(3000);
+  const int to = readAt(toBefore, toAfter);
+  QVERIFY(from >= 0 && to >= 0);
   QVERIFY(windows_->sendKey(window, QuitKey));
-  QCOMPARE(player.waitForExit(3000), 0);
+  QCOMPARE(player.waitForExit(kiru::test::PlayerTeardownMs), 0);
 
-  QFile trace(tracePath);
+  const double played = static_cast<double>(to - from) / ClipRate;
+  // The reads took time of their own: the wall time between the two
+  // pictures lies between these bounds, give or take a picture's time.
+  const double shortest = (toBefore - fromAfter) / 1000.0 - 1.0 / ClipRate;
+  const double longest = (toAfter - fromBefore) / 1000.0 + 1.0 / ClipRate;
+  QVERIFY2(played > shortest * 0.9 && played < longest * 1.1,
+           qPrintable(QString("played %1 s in %2..%3 s").arg(played).arg(shortest).arg(longest)));
+
+  QFile trace(trace_);
   QVERIFY(trace.open(QIODevice::ReadOnly));
-  bool dummy = false;
-  QList<QByteArrayList> pictures;
-  while (!trace.atEnd()) {
-    const QByteArrayList f = trace.readLine().simplified().split(' ');
-    if (f.value(0) == "note" && f.mid(2).join(' ') == "audio dummy") dummy = true;
-    if (f.value(0) == "picture") pictures.append(f);
-  }
-  QVERIFY(dummy);
-  QVERIFY(pictures.size() > 20);
-  const double wall = (pictures.last()[1].toLongLong() - pictures.first()[1].toLongLong()) / 1e9;
-  const double played = pictures.last()[2].toDouble() - pictures.first()[2].toDouble();
-  // The sound clock is in charge: pictures follow it, and it runs in real time.
-  QVERIFY2(played > wall * 0.9 && played < wall * 1.1,
-           qPrintable(QString("played %1 s in %2 s").arg(played).arg(wall)));
+  QVERIFY(trace.readAll().contains("audio dummy"));  // the clock was the dummy sound device's
 }
 
-void AdoptPlayerTest::followsPanelSizeAndSurvivesPanel() {
+void PlayerWindowTest::followsPanelSizeAndEndsWithThePanel() {
   PlayerProcess player;
-  const ForeignWindowId window = startAndAdopt(player, clip_);
+  const ForeignWindowId window = startInPanel(player, clip_);
   QVERIFY(window);
   panel_->resize(300, 225);
   QTRY_COMPARE_WITH_TIMEOUT(geometryOf(window), QRect(0, 0, 300, 225), 5000);
   QVERIFY(waitForShownFrame(*panel_) >= 0);
   QCOMPARE(pixelsOf(grabPanel(*panel_), PanelColour), 0);
 
-  delete panel_;  // the window goes back to the desktop, not down with the panel
+  // The panel's end takes the window with it; the player ends by itself.
+  delete panel_;
   panel_ = nullptr;
-  // A bound, not a timing: on a loaded machine a window manager can take
-  // seconds to frame the window it is handed.
-  QTRY_VERIFY_WITH_TIMEOUT(onDesktop(window), 15000);
-  QTest::qWait(500);
-  QVERIFY(player.running());
-  QVERIFY(windows_->sendKey(window, QuitKey));
-  QCOMPARE(player.waitForExit(3000), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!player.running(), kiru::test::PlayerTeardownMs);
+  QCOMPARE(player.waitForExit(0), 0);
 }
 
-void AdoptPlayerTest::showsTurnedVideoUpright_data() {
+void PlayerWindowTest::showsTurnedVideoUpright_data() {
   QTest::addColumn<int>("degrees");
   QTest::newRow("90") << 90;
   QTest::newRow("180") << 180;
   QTest::newRow("270") << 270;
 }
 
-void AdoptPlayerTest::showsTurnedVideoUpright() {
+void PlayerWindowTest::showsTurnedVideoUpright() {
   QFETCH(int, degrees);
   const QString clip = dir_.filePath(QString("turned%1.mp4").arg(degrees));
   QProcess gen;
@@ -300,7 +336,7 @@ void AdoptPlayerTest::showsTurnedVideoUpright() {
   QVERIFY(gen.waitForFinished(60000));
   QCOMPARE(gen.exitCode(), 0);
   PlayerProcess player;
-  const ForeignWindowId window = startAndAdopt(player, clip);
+  const ForeignWindowId window = startInPanel(player, clip);
   QVERIFY(window);
   // The counter reads right only when the picture stands the right way up:
   // turned, most numbers do not read at all, and the few that do (00020
@@ -308,23 +344,5 @@ void AdoptPlayerTest::showsTurnedVideoUpright() {
   QVERIFY(waitForShownFrame(*panel_, [](int frame) { return frame >= 10 && frame < 3 * ClipRate; }) >= 0);
 }
 
-// A window manager that is still un-managing the withdrawn window when we
-// re-parent it takes it back; each of these adoptions has to stay put.
-void AdoptPlayerTest::adoptsTwentyTimesInARow() {
-  const auto holder = static_cast<Window>(panel_->winId());
-  int inPanel = 0;
-  for (int round = 1; round <= 20; ++round) {
-    PlayerProcess player;
-    const ForeignWindowId window = startAndAdopt(player, clip_);
-    QVERIFY2(window, qPrintable(QString("round %1: not adopted").arg(round)));
-    QVERIFY2(waitForShownFrame(*panel_) >= 0, qPrintable(QString("round %1: no picture").arg(round)));
-    inPanel += parentOf(window) == holder && pixelsOf(grabPanel(*panel_), PanelColour) == 0;
-    QVERIFY(windows_->sendKey(window, QuitKey));
-    // A bound, not a timing: a loaded machine can take seconds to tear a player down.
-    QVERIFY2(player.waitForExit(10000) == 0, qPrintable(QString("round %1: the player did not quit").arg(round)));
-  }
-  QCOMPARE(inPanel, 20);
-}
-
-QTEST_MAIN(AdoptPlayerTest)
-#include "adopt_player_test.moc"
+QTEST_MAIN(PlayerWindowTest)
+#include "player_window_test.moc"
