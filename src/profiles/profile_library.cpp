@@ -21,6 +21,8 @@ const QStringList& BuiltInProfileNames() {
       QStringLiteral("dEdo touch MPEG-4 320x240 (*.mp4)"),
       QStringLiteral("dEdo Video2 For TV (*.mp4)"),
       QStringLiteral("Custom dEdo Video (*.mp4)"),
+      QStringLiteral("dEdo H.264 320x240 (*.mp4)"),
+      QStringLiteral("dEdo H.264 640x480 (*.mp4)"),
   };
   return names;
 }

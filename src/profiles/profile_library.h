@@ -8,9 +8,10 @@
 
 namespace kiru::profiles {
 
-inline constexpr int BuiltInProfileCount = 12;
+inline constexpr int BuiltInProfileCount = 14;
 
-// The built-in profiles in list order (positions 0 to 11).
+// The built-in profiles in list order (positions 0 to 13). New ones go at
+// the end: users know the first ones by their place in the list.
 const QStringList& BuiltInProfileNames();
 
 // Position of the first list entry equal to name without regard to case, or

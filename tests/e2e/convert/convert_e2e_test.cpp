@@ -3,6 +3,7 @@
 // button, Start, and check the outputs with mediainfo, a reader we did not
 // write. Only the dialogs are answered by the test and the power service is
 // a recording stand-in.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -154,6 +155,68 @@ class ConvertE2E : public QObject {
       const double duration = tracks["General"]["Duration"].toString().toDouble();
       QVERIFY2(qAbs(duration - o.seconds) < 0.5, qPrintable(QString::number(duration)));
     }
+  }
+
+  // A job made from each built-in H.264 profile, at its top quality, comes
+  // out as the players of its size decode it: Constrained Baseline at their
+  // level, without CABAC, with AAC-LC sound.
+  void builtInH264Profiles_data() {
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("320x240") << QStringLiteral("dEdo H.264 320x240 (*.mp4)") << "320"
+                             << "240"
+                             << "1.3";
+    QTest::newRow("640x480") << QStringLiteral("dEdo H.264 640x480 (*.mp4)") << "640"
+                             << "480"
+                             << "3";
+  }
+
+  void builtInH264Profiles() {
+    QFETCH(QString, profile);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, level);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath("clip.mp4"), out = dir.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(Generate(source, {"--duration", "3", "--size", "640x480", "--busy"}));
+
+    kiru::platform::LinuxProcesses processes(KIRU_APPDIR);
+    kiru::platform::LinuxFileSystem fileSystem;
+    kiru::fakes::FakePlatform fake;
+    kiru::platform::Platform bundle = kiru::fakes::RealToolsPlatform(fake, fileSystem, processes);
+    kiru::TForm1 form(bundle, kiru::fakes::RealToolsFolders(dir.filePath("home")));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.pathdir->setText(out);
+    const int position = form.profileBox->findText(profile);
+    QVERIFY(position >= 0);
+    form.profileBox->setCurrentIndex(position);
+    form.VQualityBtn->setCurrentIndex(0);  // High: the profile's top rate
+
+    fake.dialogs.fileAnswers.push_back({source});
+    form.addButtonClick();
+    QCOMPARE(form.listview->count(), 1);
+    QCOMPARE(form.listview->row(0)->record.VideoCodec.text(), QStringLiteral("h264"));
+    form.startButtonClick();
+    QCOMPARE(form.listview->row(0)->status(), QStringLiteral("100%"));
+
+    const QString file = form.listview->row(0)->record.OutputPath;
+    QVERIFY2(file.startsWith(out + "/") && file.endsWith(".mp4") && QFile::exists(file), qPrintable(file));
+    const auto tracks = Tracks(file);
+    const QJsonObject video = tracks["Video"];
+    QCOMPARE(tracks["General"]["Format"].toString(), QStringLiteral("MPEG-4"));
+    QCOMPARE(video["Format"].toString(), QStringLiteral("AVC"));
+    QCOMPARE(video["Format_Profile"].toString(), QStringLiteral("Constrained Baseline"));
+    QCOMPARE(video["Format_Level"].toString(), level);
+    QCOMPARE(video["Format_Settings_CABAC"].toString(), QStringLiteral("No"));
+    QCOMPARE(video["Width"].toString(), width);
+    QCOMPARE(video["Height"].toString(), height);
+    QCOMPARE(tracks["Audio"]["Format"].toString(), QStringLiteral("AAC"));
+    QCOMPARE(tracks["Audio"]["Format_AdditionalFeatures"].toString(), QStringLiteral("LC"));
   }
 };
 

@@ -23,17 +23,17 @@ TEST(ProfileLibrary, OutputExtOfName) {
 
 TEST(ProfileLibrary, FilesByPosition) {
   EXPECT_EQ(ProfileIniFor(0, "c.ini", "u.ini"), "c.ini");
-  EXPECT_EQ(ProfileIniFor(11, "c.ini", "u.ini"), "c.ini");
-  EXPECT_EQ(ProfileIniFor(12, "c.ini", "u.ini"), "u.ini");
+  EXPECT_EQ(ProfileIniFor(13, "c.ini", "u.ini"), "c.ini");
+  EXPECT_EQ(ProfileIniFor(14, "c.ini", "u.ini"), "u.ini");
   EXPECT_EQ(ProfileIniFor(-1, "c.ini", "u.ini"), "c.ini");  // unknown name counts as built-in
   EXPECT_EQ(LibraryFileOf(3, "/Config/nano.lib", "/opt/kiru"), "/opt/kiru/Config/nano.lib");
-  EXPECT_EQ(LibraryFileOf(12, "/home/u/p/My dEdo", "/opt/kiru"), "/home/u/p/My dEdo");
+  EXPECT_EQ(LibraryFileOf(14, "/home/u/p/My dEdo", "/opt/kiru"), "/home/u/p/My dEdo");
 
   QStringList list = BuiltInProfileNames();
   ASSERT_EQ(list.size(), BuiltInProfileCount);
   list << "My (*.mp4)";
   EXPECT_EQ(ProfilePositionOf(list, "DEDO MPEG-4 640X480 (*.MP4)"), 2);
-  EXPECT_EQ(ProfilePositionOf(list, "my (*.mp4)"), 12);
+  EXPECT_EQ(ProfilePositionOf(list, "my (*.mp4)"), 14);
   EXPECT_EQ(ProfilePositionOf(list, "gone"), -1);
 }
 

@@ -144,7 +144,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!form_->ProgressBar1->isTextVisible());
     QVERIFY(!form_->Timer1->isActive());
     QCOMPARE(form_->Timer1->interval(), 100);
-    QCOMPARE(form_->profileBox->count(), 12);
+    QCOMPARE(form_->profileBox->count(), 14);
     QCOMPARE(form_->profileBox->currentText(), QStringLiteral("dEdo MPEG-4 320x240 (*.mp4)"));
     QCOMPARE(form_->profileBox->maxVisibleItems(), 20);
     for (QComboBox* quality : {form_->VQualityBtn, form_->AQualityBtn}) {

@@ -14,8 +14,12 @@
 
 #include "auxwin/log_window.h"
 #include "fakes/form_fixture.h"
+#include "profiles/profile_library.h"
 
 using namespace kiru;
+
+// Where the user's profiles begin in the profile lists.
+constexpr int BuiltIns = profiles::BuiltInProfileCount;
 using fakes::DialogCall;
 using platform::DialogButton;
 
@@ -169,10 +173,10 @@ class AddingTest : public QObject {
           "[dEdo MPEG-4 320x240 (*.mp4)]\r\nVBRN=1 kbps\r\n");
     }
     f_->make();  // the list reads the user profiles at start-up
-    QCOMPARE(f_->form->profileBox->count(), 14);
-    QCOMPARE(f_->form->profileBox->itemText(12), QStringLiteral("Mine (*.avi)"));
+    QCOMPARE(f_->form->profileBox->count(), BuiltIns + 2);
+    QCOMPARE(f_->form->profileBox->itemText(BuiltIns), QStringLiteral("Mine (*.avi)"));
     QCOMPARE(f_->form->profileBox->currentIndex(), 0);
-    f_->form->profileBox->setCurrentIndex(12);
+    f_->form->profileBox->setCurrentIndex(BuiltIns);
     probe(QStringLiteral("pal.mpg"), ClipProbe);
     f_->fake.dialogs.fileAnswers.push_back({QStringLiteral("/v/pal.mpg")});
     f_->form->addButtonClick();

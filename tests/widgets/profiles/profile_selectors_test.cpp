@@ -6,8 +6,12 @@
 #include <QtTest>
 
 #include "fakes/form_fixture.h"
+#include "profiles/profile_library.h"
 
 using namespace kiru;
+
+// Where the user's profiles begin in the profile lists.
+constexpr int BuiltIns = profiles::BuiltInProfileCount;
 
 class ProfileSelectorsTest : public QObject {
   Q_OBJECT
@@ -35,15 +39,18 @@ class ProfileSelectorsTest : public QObject {
     ini.close();
     f_->make();
     QComboBox* box = f_->form->profileBox;
-    QCOMPARE(box->count(), 14);
+    QCOMPARE(box->count(), BuiltIns + 2);
     QCOMPARE(box->itemText(0), QStringLiteral("dEdo MPEG-4 320x240 (*.mp4)"));
+    // The H.264 profiles follow the first twelve, which keep their places.
     QCOMPARE(box->itemText(11), QStringLiteral("Custom dEdo Video (*.mp4)"));
-    QCOMPARE(box->itemText(12), QStringLiteral("My dEdo (*.mp4)"));
-    QCOMPARE(box->itemText(13), QStringLiteral("Tv (*.avi)"));
+    QCOMPARE(box->itemText(12), QStringLiteral("dEdo H.264 320x240 (*.mp4)"));
+    QCOMPARE(box->itemText(13), QStringLiteral("dEdo H.264 640x480 (*.mp4)"));
+    QCOMPARE(box->itemText(BuiltIns), QStringLiteral("My dEdo (*.mp4)"));
+    QCOMPARE(box->itemText(BuiltIns + 1), QStringLiteral("Tv (*.avi)"));
     QCOMPARE(box->currentIndex(), 0);
     QCOMPARE(f_->form->VQualityBtn->currentText(), QStringLiteral("Normal"));
-    QCOMPARE(f_->form->ProfileIniFor(11), f_->folders.configIni);
-    QCOMPARE(f_->form->ProfileIniFor(12), f_->folders.userProfileIni);
+    QCOMPARE(f_->form->ProfileIniFor(BuiltIns - 1), f_->folders.configIni);
+    QCOMPARE(f_->form->ProfileIniFor(BuiltIns), f_->folders.userProfileIni);
   }
 
   void choosingAProfileRewritesSelectedJobs() {
@@ -103,7 +110,7 @@ class ProfileSelectorsTest : public QObject {
     ini.close();
     f_->make();
     f_->addJob(QStringLiteral("a.avi"), QStringLiteral("a.mp4"));
-    choose(f_->form->profileBox, 12);
+    choose(f_->form->profileBox, BuiltIns);
     QCOMPARE(job(0).Channels.text(), QStringLiteral("2 Channels Stereo "));
     QCOMPARE(job(0).VideoBitRate.text(), QStringLiteral("123456789 "));
     QCOMPARE(job(0).SampleRate.text(), QStringLiteral("44100 Hz"));

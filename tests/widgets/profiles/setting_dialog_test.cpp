@@ -7,14 +7,19 @@
 #include <deque>
 #include <functional>
 
+#include "convert/encoder_command.h"
 #include "fakes/form_fixture.h"
 #include "profiles/private_profile.h"
 #include "profiles/profile_jobs.h"
+#include "profiles/profile_library.h"
 #include "profiles/saveas_form.h"
 #include "profiles/selector_choices.h"
 #include "profiles/setting_form.h"
 
 using namespace kiru;
+
+// Where the user's profiles begin in the profile lists.
+constexpr int BuiltIns = profiles::BuiltInProfileCount;
 
 namespace {
 
@@ -136,7 +141,7 @@ class SettingDialogTest : public QObject {
         [&](TSettingFrm& d) {
           QCOMPARE(d.caption(), QStringLiteral("Advanced Profile Settings"));
           QCOMPARE(d.pos(), QPoint(form().x() + (form().width() - d.width()) / 2, form().y() + 94));
-          QCOMPARE(d.profileComBox->count(), 12);
+          QCOMPARE(d.profileComBox->count(), BuiltIns);
           QCOMPARE(d.profileComBox->currentText(), Dedo320);
           QCOMPARE(d.VBitRateCombox->currentText(), QStringLiteral("512 kbps"));
           QCOMPARE(d.ABitRateCombox->currentText(), QStringLiteral("96 kbps"));  // without regard to case
@@ -199,8 +204,8 @@ class SettingDialogTest : public QObject {
     f_->fake.fileSystem.addFile("/home/bob/KIRU/a.avi");
     open(
         [](TSettingFrm& d) {
-          d.profileComBox->setCurrentIndex(12);
-          d.profileComBoxSelect(12);
+          d.profileComBox->setCurrentIndex(BuiltIns);
+          d.profileComBoxSelect(BuiltIns);
           QCOMPARE(d.AChannelCombox->currentText(), QStringLiteral("1 Channel Mono"));
         },
         true);
@@ -225,9 +230,11 @@ class SettingDialogTest : public QObject {
         [&](TSettingFrm& d) {
           d.VresolutionCombox->setEnabled(true);
           d.VresolutionCombox->setEditText("400*300");
+          QVERIFY(d.VencoderCombox->findText("h264") >= 0);
+          d.VencoderCombox->setCurrentText("h264");
           d.saveasBtnClick();
-          QCOMPARE(d.profileComBox->count(), 13);
-          QCOMPARE(d.profileComBox->currentIndex(), 12);
+          QCOMPARE(d.profileComBox->count(), BuiltIns + 1);
+          QCOMPARE(d.profileComBox->currentIndex(), BuiltIns);
           QCOMPARE(d.profileComBox->currentText(), MyDedo);
           QVERIFY(d.ProfilesChanged);
           saved = d.SelectorState();
@@ -243,18 +250,27 @@ class SettingDialogTest : public QObject {
     const QStringList lines = {"[My dEdo (*.mp4)]",    "VBRH=" + from("VBRH"), "VBRN=" + from("VBRN"),
                                "VBRL=" + from("VBRL"), "ABRH=" + from("ABRH"), "ABRN=" + from("ABRN"),
                                "ABRL=" + from("ABRL"), "VideoSize=400*300",    "VFR=" + from("VFR"),
-                               "VideoCodec=mpeg4",     "VBR=" + from("VBRN"),  "AudioCodec=libfaac",
+                               "VideoCodec=h264",      "VBR=" + from("VBRN"),  "AudioCodec=libfaac",
                                "ABR=" + from("ABRN"),  "AC=2 Channels Stereo", "ASR=44100 Hz",
                                "ResolutionMuti=F",     "filename=" + lib,      ""};
     QCOMPARE(FileText(f_->folders.userProfileIni), lines.join("\r\n"));
 
-    QCOMPARE(form().profileBox->count(), 13);
+    QCOMPARE(form().profileBox->count(), BuiltIns + 1);
     QCOMPARE(form().profileBox->currentText(), MyDedo);
     for (int row : {0, 1}) {
       QCOMPARE(job(row).ProfileName.text(), MyDedo);
       QCOMPARE(job(row).VideoSize.text(), QStringLiteral("400*300"));
+      QCOMPARE(job(row).VideoCodec.text(), QStringLiteral("h264"));
     }
     QCOMPARE(form().listview->row(0)->text(jobs::ColDestination), QStringLiteral("a.mp4"));
+    // A job given the saved profile later asks the encoder for H.264.
+    jobs::TStartRecord later;
+    later.SourcePath = QStringLiteral("/home/bob/KIRU/c.avi");
+    later.OutputPath = QStringLiteral("/home/bob/KIRU/c.mp4");
+    profiles::FillJobFromProfile(later, MyDedo, f_->folders.userProfileIni, profiles::QualityLevel::High,
+                                 profiles::QualityLevel::High);
+    const QString command = convert::EncoderCommandFor(later, [](const QString&) { return false; }).text;
+    QVERIFY2(command.contains(" -vcodec libx264 "), qPrintable(command));
   }
 
   void refusedNamesAskAgainAndWriteNothing() {
@@ -271,7 +287,7 @@ class SettingDialogTest : public QObject {
     QVERIFY(!QFile::exists(f_->folders.userProfileIni));
     QCOMPARE(QDir(profileDir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!QFile::exists(f_->dir.filePath("evil")));
-    QCOMPARE(form().profileBox->count(), 12);
+    QCOMPARE(form().profileBox->count(), BuiltIns);
   }
 
   void replacingKeepsOneEntryAndNoAsksAgain() {
@@ -299,8 +315,8 @@ class SettingDialogTest : public QObject {
     QCOMPARE(profiles::ReadSectionNames(f_->folders.userProfileIni), QStringList{MyDedo});
     QCOMPARE(profiles::ReadProfileString(f_->folders.userProfileIni, MyDedo, "VFR", ""), QStringLiteral("25"));
     // Cancel still keeps the saved profile in the main list; the selection stays.
-    QCOMPARE(form().profileBox->count(), 13);
-    QCOMPARE(form().profileBox->itemText(12), MyDedo);
+    QCOMPARE(form().profileBox->count(), BuiltIns + 1);
+    QCOMPARE(form().profileBox->itemText(BuiltIns), MyDedo);
     QCOMPARE(form().profileBox->currentIndex(), 0);
     QCOMPARE(job(0).ProfileName.text(), Dedo320);
   }
@@ -319,7 +335,7 @@ class SettingDialogTest : public QObject {
           d.profileComBox->setCurrentIndex(0);
           d.VframeRateCombox->setCurrentText("25");
           d.saveasBtnClick();  // "my dedo": No, then "MY DEDO": Yes
-          QCOMPARE(d.profileComBox->count(), 13);
+          QCOMPARE(d.profileComBox->count(), BuiltIns + 1);
           QCOMPARE(d.profileComBox->currentText(), MyDedo);
           saved = d.SelectorState();
         },
@@ -332,7 +348,7 @@ class SettingDialogTest : public QObject {
     QCOMPARE(profiles::ReadSectionNames(f_->folders.userProfileIni), QStringList{MyDedo});
     QCOMPARE(profiles::ReadProfileString(f_->folders.userProfileIni, MyDedo, "VFR", ""), QStringLiteral("25"));
     QCOMPARE(profiles::ReadLibraryFileName(f_->folders.userProfileIni, MyDedo), lib);
-    QCOMPARE(form().profileBox->count(), 13);
+    QCOMPARE(form().profileBox->count(), BuiltIns + 1);
   }
 
   // A user profile's library path is read whole, however long its name.
@@ -356,7 +372,7 @@ class SettingDialogTest : public QObject {
           QCOMPARE(d.profileComBox->currentText(), profile);
           d.profileComBoxSelect(0);
           QCOMPARE(d.VframeRateCombox->currentText(), QStringLiteral("Auto"));
-          d.profileComBox->setCurrentIndex(12);
+          d.profileComBox->setCurrentIndex(BuiltIns);
           d.defaultBtnClick();
           QCOMPARE(d.VframeRateCombox->currentText(), QStringLiteral("25"));
         },
@@ -373,14 +389,14 @@ class SettingDialogTest : public QObject {
     open(
         [](TSettingFrm& d) {
           QVERIFY(!d.VresolutionCombox->isEnabled());  // the 320x240 library file disables it
-          d.profileComBoxSelect(13);                   // "F", a file without Enabled: stays
+          d.profileComBoxSelect(BuiltIns + 1);         // "F", a file without Enabled: stays
           QVERIFY(!d.VresolutionCombox->isEnabled());
           QCOMPARE(d.VframeRateCombox->currentText(), QStringLiteral("25"));
-          d.profileComBoxSelect(12);  // "T" over a file that disables it
+          d.profileComBoxSelect(BuiltIns);  // "T" over a file that disables it
           QVERIFY(d.VresolutionCombox->isEnabled());
           d.profileComBoxSelect(0);  // "F" with a file that disables it
           QVERIFY(!d.VresolutionCombox->isEnabled());
-          d.profileComBox->setCurrentIndex(12);
+          d.profileComBox->setCurrentIndex(BuiltIns);
           d.defaultBtnClick();  // Default does not consult ResolutionMuti
           QVERIFY(!d.VresolutionCombox->isEnabled());
         },
@@ -403,11 +419,11 @@ class SettingDialogTest : public QObject {
     f_->addJob("a.avi", "a.mp4");
     open(
         [](TSettingFrm& d) {
-          d.profileComBoxSelect(12);
+          d.profileComBoxSelect(BuiltIns);
           QCOMPARE(d.VresolutionCombox->currentText(), QStringLiteral("320*240"));  // unchanged
           d.AsampleRateCombox->setCurrentIndex(2);
           const QString sampleRate = d.AsampleRateCombox->currentText();
-          d.profileComBoxSelect(13);
+          d.profileComBoxSelect(BuiltIns + 1);
           QCOMPARE(d.VresolutionCombox->currentText(), QStringLiteral("640*480"));
           QCOMPARE(d.VframeRateCombox->currentText(), QStringLiteral("25"));
           QCOMPARE(d.VBitRateCombox->currentText(), QStringLiteral("2500 kbps"));
