@@ -177,11 +177,12 @@ class JobListE2E : public QObject {
     QProcess* first = StartProgram();
     QVERIFY(first);
     QVERIFY(PressStart(first->processId()));
-    // The first file done, the second converting: the list on disk says so.
+    // The first file done, the second converting: the list on disk says so. Its encoder has made
+    // headway, so it is past its start, where it asks to end with its parent.
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                    const QStringList s = KeptStatuses();
-                   return s.size() == 3 && s[0] == "100%" && s[1].endsWith('%') && s[1] != "100%";
+                   return s.size() == 3 && s[0] == "100%" && s[1].endsWith('%') && s[1] != "0%" && s[1] != "100%";
                  },
                  180000),
              qPrintable(KeptStatuses().join(',')));
@@ -207,7 +208,13 @@ class JobListE2E : public QObject {
     XDoTool({"windowactivate", "--sync", box->id});
     XDoTool({"key", "--clearmodifiers", "Return"});
     QVERIFY(QTest::qWaitFor([&] { return !Window(second->processId(), false); }, 30000));
-    QCOMPARE(KeptStatuses(), QStringList({"100%", "ready", "ready"}));
+    // The restored list reaches the disk a moment after the rows change.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                   return KeptStatuses() == QStringList({"100%", "ready", "ready"});
+                 },
+                 30000),
+             qPrintable(KeptStatuses().join(',')));
     QVERIFY(PressStart(second->processId()));
     QVERIFY2(QTest::qWaitFor(
                  [&] {
@@ -220,7 +227,7 @@ class JobListE2E : public QObject {
     QCOMPARE(QFileInfo(firstOutput).lastModified(), firstWritten);
     QStringList outputs = QDir(dir_.filePath("out")).entryList(QDir::Files | QDir::Hidden);
     outputs.sort();
-    QCOMPARE(outputs, QStringList({"a.mp4", "b.mp4", "c.mp4"}));
+    QVERIFY2(outputs == QStringList({"a.mp4", "b.mp4", "c.mp4"}), qPrintable(outputs.join(", ")));
     for (const char* name : {"b", "c"})
       QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("out/%1.mp4").arg(name))).size() > 0);
   }
