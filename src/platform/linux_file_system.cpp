@@ -38,9 +38,9 @@ QString withoutTrailingSlash(QString path) {
 
 const passwd* ownAccount() { return ::getpwuid(::getuid()); }
 
-// ---- The desktop's trash, as the freedesktop.org trash specification lays
-// it out: a trash folder holds files/ with the trashed items and info/ with
-// one NAME.trashinfo per item that says where it came from and when. ----
+// ---- The desktop's trash, laid out as file managers share it: a trash
+// folder holds files/ with the trashed items and info/ with one
+// NAME.trashinfo per item that says where it came from and when. ----
 
 // The folder part of a path in bytes ("/a/b" -> "/a", "/a" -> "/").
 QByteArray parentOf(const QByteArray& path) {

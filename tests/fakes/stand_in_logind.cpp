@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 
 namespace kiru::fakes {
 
@@ -25,38 +24,16 @@ StandInLogind::~StandInLogind() {
     thread_.quit();
     thread_.wait();
   }
-  if (daemon_.state() != QProcess::NotRunning) {
-    daemon_.kill();
-    daemon_.waitForFinished();
-  }
   for (const Lock& lock : locks_) ::close(lock.watchEnd);
 }
 
 bool StandInLogind::start(QString* why) {
-  if (!dir_.isValid()) {
-    *why = QStringLiteral("no temporary folder");
-    return false;
-  }
-  daemon_.setProgram(QStringLiteral("dbus-daemon"));
-  daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                        QStringLiteral("--print-address"), QStringLiteral("--address=unix:dir=") + dir_.path()});
-  daemon_.start();
-  if (!daemon_.waitForStarted(10000)) {
-    *why = QStringLiteral("dbus-daemon did not start (scripts/setup installs dbus)");
-    return false;
-  }
-  const QDeadlineTimer deadline(20000);
-  while (!daemon_.canReadLine() && !deadline.hasExpired()) daemon_.waitForReadyRead(100);
-  address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  if (!address_.startsWith(QStringLiteral("unix:"))) {
-    *why = QStringLiteral("dbus-daemon gave no address");
-    return false;
-  }
+  if (!bus_.start(why)) return false;
   // The stand-in answers on a thread of its own, so a test's blocking call
   // from the main thread gets its reply.
   thread_.start();
   moveToThread(&thread_);
-  QDBusConnection service = QDBusConnection::connectToBus(address_, ServiceConnection);
+  QDBusConnection service = QDBusConnection::connectToBus(bus_.address(), ServiceConnection);
   if (!service.isConnected() || !service.registerObject(LogindPath, this, QDBusConnection::ExportAllSlots) ||
       !service.registerService(LogindService)) {
     *why = QStringLiteral("could not register the stand-in logind");

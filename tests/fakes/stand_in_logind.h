@@ -9,11 +9,11 @@
 #include <QDBusContext>
 #include <QDBusUnixFileDescriptor>
 #include <QMutex>
-#include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QThread>
 #include <vector>
+
+#include "fakes/private_bus.h"
 
 namespace kiru::fakes {
 
@@ -34,7 +34,7 @@ class StandInLogind : public QObject, protected QDBusContext {
   // in *why) when dbus-daemon could not be started.
   bool start(QString* why);
   // The address of the private bus, for QDBusConnection::connectToBus.
-  QString address() const { return address_; }
+  QString address() const { return bus_.address(); }
 
   QStringList calls();
   void setRefuse(bool refuse);
@@ -56,9 +56,7 @@ class StandInLogind : public QObject, protected QDBusContext {
  private:
   void Answer(const QString& method, bool interactive);
 
-  QTemporaryDir dir_;
-  QProcess daemon_;
-  QString address_;
+  PrivateBus bus_;
   QThread thread_;
   QMutex mutex_;
   QStringList calls_;

@@ -1,7 +1,6 @@
 #include "fakes/stand_in_notifications.h"
 
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 
 namespace kiru::fakes {
 
@@ -21,33 +20,15 @@ StandInNotifications::~StandInNotifications() {
     thread_.quit();
     thread_.wait();
   }
-  if (daemon_.state() != QProcess::NotRunning) {
-    daemon_.kill();
-    daemon_.waitForFinished();
-  }
 }
 
 bool StandInNotifications::start(QString* why) {
-  daemon_.setProgram(QStringLiteral("dbus-daemon"));
-  daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                        QStringLiteral("--print-address"), QStringLiteral("--address=unix:dir=") + dir_.path()});
-  daemon_.start();
-  if (!daemon_.waitForStarted(10000)) {
-    *why = QStringLiteral("dbus-daemon did not start (scripts/setup installs dbus)");
-    return false;
-  }
-  const QDeadlineTimer deadline(20000);
-  while (!daemon_.canReadLine() && !deadline.hasExpired()) daemon_.waitForReadyRead(100);
-  address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  if (!address_.startsWith(QStringLiteral("unix:"))) {
-    *why = QStringLiteral("dbus-daemon gave no address");
-    return false;
-  }
+  if (!bus_.start(why)) return false;
   // Answers on a thread of its own, so a blocking call from the test's
   // thread gets its reply.
   thread_.start();
   moveToThread(&thread_);
-  QDBusConnection service = QDBusConnection::connectToBus(address_, ServiceConnection);
+  QDBusConnection service = QDBusConnection::connectToBus(bus_.address(), ServiceConnection);
   if (!service.isConnected() || !service.registerObject(Path, this, QDBusConnection::ExportAllSlots) ||
       !service.registerService(Service)) {
     *why = QStringLiteral("the stand-in could not take its name");

@@ -5,12 +5,12 @@
 
 #include <QDBusConnection>
 #include <QMutex>
-#include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QVariantMap>
 #include <vector>
+
+#include "fakes/private_bus.h"
 
 namespace kiru::fakes {
 
@@ -32,7 +32,7 @@ class StandInNotifications : public QObject {
   // Starts the bus and registers the stand-in on it; false (with the reason
   // in *why) when dbus-daemon could not be started.
   bool start(QString* why);
-  QString address() const { return address_; }
+  QString address() const { return bus_.address(); }
 
   std::vector<Notice> notices();
   // As the service does when the user takes an action of notification id.
@@ -43,9 +43,7 @@ class StandInNotifications : public QObject {
               const QStringList& actions, const QVariantMap& hints, int timeout);
 
  private:
-  QTemporaryDir dir_;
-  QProcess daemon_;
-  QString address_;
+  PrivateBus bus_;
   QThread thread_;
   QMutex mutex_;
   std::vector<Notice> notices_;

@@ -12,6 +12,7 @@
 #include "app/app_identity.h"
 #include "app/main_window.h"
 #include "fakes/fake_platform.h"
+#include "fakes/private_bus.h"
 #include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
 #include "platform/instance_window.h"
@@ -44,7 +45,7 @@ class OpenWithX11Test : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
-  QProcess bus_;
+  fakes::PrivateBus bus_;
   fakes::FakePlatform fakes_;
   platform::LinuxFileSystem fileSystem_;
   platform::LinuxProcesses processes_{QStringLiteral(KIRU_APPDIR)};
@@ -73,13 +74,10 @@ class OpenWithX11Test : public QObject {
     QFile::setPermissions(dir_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.filePath(QStringLiteral("run"))));
-    bus_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
-    QVERIFY2(bus_.waitForStarted(10000), "dbus-daemon is missing: scripts/setup installs it");
-    QVERIFY(bus_.waitForReadyRead(10000));
-    const QByteArray address = bus_.readLine().trimmed();
-    QVERIFY(!address.isEmpty());
+    QString why;
+    QVERIFY2(bus_.start(&why), qPrintable(why));
     // Before anything of ours reaches for the session bus.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().toUtf8());
 
     QVERIFY(instance_.acquire(SingleInstanceName));
     form_ = std::make_unique<TForm1>(platform_, fakes::RealToolsFolders(dir_.filePath(QStringLiteral("home"))));
@@ -92,11 +90,7 @@ class OpenWithX11Test : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
 
-  void cleanupTestCase() {
-    form_.reset();
-    bus_.kill();
-    bus_.waitForFinished(10000);
-  }
+  void cleanupTestCase() { form_.reset(); }
 
   void laterStartsHandTheirFilesToTheFirstCopy() {
     const QString first = clip(QStringLiteral("first clip.mp4"));

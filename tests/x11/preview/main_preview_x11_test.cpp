@@ -62,7 +62,7 @@ class MainPreviewX11Test : public QObject {
   void releaseBarAt(int second);
   int playerProcesses();
   // The pause keys the player has taken, as its trace tells them.
-  QByteArrayList pauseNotes() const;
+  QByteArrayList pauseNotes() const { return kiru::test::PauseNotes(trace_); }
 
   std::unique_ptr<test::WindowManager> windowManager_;
   QTemporaryDir dir_;
@@ -149,17 +149,6 @@ void MainPreviewX11Test::releaseBarAt(int second) {
 }
 
 int MainPreviewX11Test::playerProcesses() { return test::RunningChildren(QStringLiteral(KIRU_APPDIR "/preview")); }
-
-QByteArrayList MainPreviewX11Test::pauseNotes() const {
-  QFile trace(trace_);
-  QByteArrayList notes;
-  if (!trace.open(QIODevice::ReadOnly)) return notes;
-  while (!trace.atEnd()) {
-    const QByteArrayList f = trace.readLine().simplified().split(' ');
-    if (f.value(0) == "note" && (f.value(2) == "paused" || f.value(2) == "playing")) notes << f.value(2);
-  }
-  return notes;
-}
 
 void MainPreviewX11Test::playsInsideThePanelPausesAndResumes() {
   pressRow(rowOf(QStringLiteral("counter.mp4")));

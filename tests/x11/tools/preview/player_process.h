@@ -3,6 +3,8 @@
 #pragma once
 
 #include <sys/types.h>
+#include <QByteArrayList>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,19 @@ namespace kiru::test {
 // How long a player may take to tear itself down after Q or the end of its
 // panel: a bound, not a timing, patient enough for a loaded machine.
 inline constexpr int PlayerTeardownMs = 10000;
+
+// The pause keys the player took, in order ("paused" / "playing"), as its
+// trace file (KIRU_PREVIEW_TRACE) notes them.
+inline QByteArrayList PauseNotes(const QString& tracePath) {
+  QFile trace(tracePath);
+  QByteArrayList notes;
+  if (!trace.open(QIODevice::ReadOnly)) return notes;
+  while (!trace.atEnd()) {
+    const QByteArrayList f = trace.readLine().simplified().split(' ');
+    if (f.value(0) == "note" && (f.value(2) == "paused" || f.value(2) == "playing")) notes << f.value(2);
+  }
+  return notes;
+}
 
 class PlayerProcess {
  public:

@@ -88,7 +88,7 @@ class PlayerWindowTest : public QObject {
   ForeignWindowId startInPanel(PlayerProcess& player, const QString& source, int second = 0,
                                const QStringList& environment = {});
   // The pause keys the player has taken so far, as its trace tells them.
-  QByteArrayList pauseNotes() const;
+  QByteArrayList pauseNotes() const { return kiru::test::PauseNotes(trace_); }
 
   std::unique_ptr<kiru::test::WindowManager> windowManager_;
   QTemporaryDir dir_;
@@ -142,17 +142,6 @@ ForeignWindowId PlayerWindowTest::startInPanel(PlayerProcess& player, const QStr
   const auto panel = static_cast<ForeignWindowId>(panel_->winId());
   if (!player.play(source, second, environment, panel)) return 0;
   return windows_->waitForWindow(Title, player.pid(), PatientLooks, panel);
-}
-
-QByteArrayList PlayerWindowTest::pauseNotes() const {
-  QFile trace(trace_);
-  QByteArrayList notes;
-  if (!trace.open(QIODevice::ReadOnly)) return notes;
-  while (!trace.atEnd()) {
-    const QByteArrayList f = trace.readLine().simplified().split(' ');
-    if (f.value(0) == "note" && (f.value(2) == "paused" || f.value(2) == "playing")) notes << f.value(2);
-  }
-  return notes;
 }
 
 void PlayerWindowTest::playsPausesAndQuitsInsidePanel() {
