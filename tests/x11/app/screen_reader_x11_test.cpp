@@ -384,6 +384,8 @@ class ScreenReaderX11Test : public QObject {
     QTest::newRow("settings") << QStringList{"Advanced Profile Settings"};
     QTest::newRow("save as") << QStringList{"Advanced Profile Settings", "Save as"};
     QTest::newRow("log") << QStringList{"View Log"};
+    QTest::newRow("add") << QStringList{"Add"};
+    QTest::newRow("destination") << QStringList{"Browse"};
   }
   void everyControlOfTheDialogsHasAName() {
     QFETCH(QStringList, openers);
