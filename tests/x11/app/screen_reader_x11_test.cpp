@@ -105,10 +105,11 @@ namespace {
 const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString ActionInterface = QStringLiteral("org.a11y.atspi.Action");
 const QString TableInterface = QStringLiteral("org.a11y.atspi.Table");
-// AT-SPI's numbers: the state bit of a window on the screen, and the
-// relation from a control to its label.
+// AT-SPI's numbers: the state bit of a window on the screen, the relation
+// from a control to its label, and places given within the window.
 constexpr uint StateShowing = 25;
 constexpr uint RelationLabelledBy = 2;
+constexpr uint CoordinatesOfTheWindow = 1;
 
 // The controls a user works with and a screen reader announces by name.
 const QStringList NamedRoles = {"push button", "toggle button", "check box", "radio button", "combo box",
@@ -208,13 +209,28 @@ class ScreenReader {
     const QString here = place + QStringLiteral("%1 '%2'").arg(role, name);
     QStringList faults;
     if (NamedRoles.contains(role) && (name.trimmed().isEmpty() || name != name.trimmed()))
-      faults << here + QStringLiteral(": no name");
-    if (LabelledRoles.contains(role) && labels(at).isEmpty()) faults << here + QStringLiteral(": no label");
+      faults << here + QStringLiteral(": no name") + whereIs(at);
+    if (LabelledRoles.contains(role) && labels(at).isEmpty())
+      faults << here + QStringLiteral(": no label") + whereIs(at);
     // A combo box's popup list and a table's cells hold items, not controls.
     if (role == QStringLiteral("combo box") || offers(at, TableInterface)) return faults;
     const QString inside = here + QStringLiteral(" > ");
     for (const Node& child : children(at)) faults << unnamed(child, inside);
     return faults;
+  }
+
+  // Where a control is drawn in its window, and its description, to tell
+  // one without a name from its neighbours.
+  QString whereIs(const Node& at) const {
+    const auto place = value<QRect>(at, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"),
+                                    {uint(CoordinatesOfTheWindow)});
+    const QString description = property<QString>(at, AccessibleInterface, QStringLiteral("Description"));
+    return QStringLiteral(" (at %1,%2, %3x%4 in its window%5)")
+        .arg(place.x())
+        .arg(place.y())
+        .arg(place.width())
+        .arg(place.height())
+        .arg(description.isEmpty() ? QString() : QStringLiteral(", described as '%1'").arg(description));
   }
 
   // The table's cells of one column, row by row.
