@@ -16,10 +16,12 @@
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/command_line.h"
 #include "platform/file_system.h"
+#include "tools/tool_contract.h"
 
 extern char** environ;
 
@@ -155,9 +157,20 @@ ProcessId LinuxProcesses::startArguments(const QStringList& arguments, const Lau
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+  // Our tools (the programs beside this one) learn who started them, so one
+  // whose starter ends before it asks to end with it does not run on.
+  const QByteArray starterPrefix = QByteArray(tools::StarterVariable) + '=';
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry; ++entry)
+    if (!QByteArray::fromRawData(*entry, int(std::strlen(*entry))).startsWith(starterPrefix))
+      environment.push_back(*entry);
+  QByteArray starter = starterPrefix + QByteArray::number(::getpid());
+  if (!appDir_.isEmpty() && program == joinPath(appDir_, arguments.first())) environment.push_back(starter.data());
+  environment.push_back(nullptr);
+
   pid_t pid = 0;
   const QByteArray path = QFile::encodeName(program);
-  const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attr, argv.data(), environ);
+  const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attr, argv.data(), environment.data());
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return 0;

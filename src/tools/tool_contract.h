@@ -21,6 +21,12 @@ inline constexpr std::string_view PlayerName = "preview";
 // Title of the player's top-level window, which the main window looks for.
 inline constexpr std::string_view PlayerWindowTitle = "Preview";
 
+// The environment variable in which the main window gives a tool it starts
+// its own process id. The tool compares it with its parent when it asks to
+// end with it: had the main window already ended, the tool would have been
+// handed to another process and would run on as an orphan.
+inline constexpr const char* StarterVariable = "KIRU_STARTER_PID";
+
 // Keys the main window sends the player window (virtual key codes).
 inline constexpr int PlayerPauseKey = 80;  // 'P'
 inline constexpr int PlayerQuitKey = 81;   // 'Q'

@@ -80,14 +80,19 @@ TEST_F(ProcessesTest, ExitCodeAndNoZombieAfterWaiting) {
 
 TEST_F(ProcessesTest, BareNameIsLookedUpInAppDirFirstThenInPath) {
   QTemporaryDir pathDir;
-  writeScript(appDir.filePath("kiru-which"), "echo appdir");
-  writeScript(pathDir.filePath("kiru-which"), "echo path");
-  writeScript(pathDir.filePath("kiru-path-only"), "echo path only");
+  // Each says who started it, as our tools learn it.
+  writeScript(appDir.filePath("kiru-which"), "echo appdir ${KIRU_STARTER_PID:-none}");
+  writeScript(pathDir.filePath("kiru-which"), "echo path ${KIRU_STARTER_PID:-none}");
+  writeScript(pathDir.filePath("kiru-path-only"), "echo path only ${KIRU_STARTER_PID:-none}");
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(pathDir.path()) + ":" + oldPath);
+  // A value this process may have been given itself names nobody's starter.
+  qputenv("KIRU_STARTER_PID", "999999");
   LinuxProcesses processes(appDir.path());
-  EXPECT_EQ(runAndRead(processes, "kiru-which"), "appdir\n");
-  EXPECT_EQ(runAndRead(processes, "kiru-path-only"), "path only\n");
+  // A program beside ours gets our process id; one from PATH gets nothing.
+  EXPECT_EQ(runAndRead(processes, "kiru-which"), "appdir " + QByteArray::number(getpid()) + "\n");
+  EXPECT_EQ(runAndRead(processes, "kiru-path-only"), "path only none\n");
+  qunsetenv("KIRU_STARTER_PID");
   EXPECT_EQ(processes.start("kiru-no-such-program", LaunchRecord{}), 0);
   // A name holding a slash is taken as it is, not looked up.
   EXPECT_EQ(processes.start("./kiru-which", LaunchRecord{}), 0);

@@ -104,6 +104,36 @@ TEST(ZentrixEnding, EndsWithTheProgramThatStartedIt) {
   EXPECT_TRUE(namesIn(dir).empty());
 }
 
+// The main window gives its process id; a run whose parent is not that
+// program (it ended before the run could ask to end with it, and the run
+// was handed to another process) does not start. Given its real parent, it
+// converts as ever.
+TEST(ZentrixEnding, DoesNotStartWhenItsStarterIsAlreadyGone) {
+  const std::string src = fixture("short.avi", {"--duration", "1", "--size", "160x120"});
+  const std::string dir = freshFolder("starter");
+  struct Case {
+    const char* name;
+    pid_t starter;
+    bool runs;
+  };
+  for (const Case& c : {Case{"gone", getppid(), false}, Case{"here", getpid(), true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir + "/" + c.name + ".mp4";
+    StartedProgram run = startProgram(zentrixCommand(referenceJob(src, out, "00:00:01")),
+                                      {"KIRU_STARTER_PID=" + std::to_string(c.starter)});
+    const ProgramResult r = finishProgram(run, 120);
+    if (c.runs) {
+      expectSuccess(r);
+      EXPECT_TRUE(fs::exists(out));
+    } else {
+      EXPECT_NE(r.exitCode, 0) << r.output;
+      EXPECT_NE(r.output.find("Unable to go on"), std::string::npos) << r.output;
+      EXPECT_FALSE(fs::exists(out));
+      EXPECT_FALSE(fs::exists(partialOf(out)));
+    }
+  }
+}
+
 // Every write to the output is slow, as on a USB stick: putting the index
 // at the front rewrites the whole file for several seconds after the last
 // packet was read. That is headway, not a stall.
