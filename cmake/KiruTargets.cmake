@@ -129,10 +129,12 @@ set(KIRU_TOOLS_LOCK kiru_appdir_tools)
 # second run, <name>_openbox, in which the test starts openbox itself
 # (tests/desktop/window_manager.h); ONLY_UNDER_OPENBOX registers just that.
 # ALSO_UNDER_WESTON registers <name>_weston, run on Weston's XWayland nested
-# in an Xvfb of its own (tests/desktop/under_weston.sh).
+# in an Xvfb of its own (tests/desktop/under_weston.sh). ARGS are the test
+# program's arguments in the X server and openbox runs, WESTON_ARGS in the
+# Weston run (e.g. the cases that apply there).
 function(kiru_x11_test name)
   cmake_parse_arguments(T "ALSO_UNDER_OPENBOX;ONLY_UNDER_OPENBOX;ALSO_UNDER_WESTON" "TIMEOUT;FRAMEWORK;LABEL"
-                        "SOURCES;LIBS;DEPENDS" ${ARGN})
+                        "SOURCES;LIBS;DEPENDS;ARGS;WESTON_ARGS" ${ARGN})
   if(T_FRAMEWORK STREQUAL "qtest")
     set(fw Qt6::Test)
   else()
@@ -173,10 +175,11 @@ function(kiru_x11_test name)
       endif()
     endif()
     if(test MATCHES "_weston$")
-      add_test(NAME ${test} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/desktop/under_weston.sh $<TARGET_FILE:${name}>)
+      add_test(NAME ${test} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/desktop/under_weston.sh $<TARGET_FILE:${name}>
+               ${T_WESTON_ARGS})
     else()
       add_test(NAME ${test} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"
-               $<TARGET_FILE:${name}>)
+               $<TARGET_FILE:${name}> ${T_ARGS})
     endif()
     set_tests_properties(${test} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "${KIRU_SKIP_PATTERNS}" RESOURCE_LOCK ${KIRU_TOOLS_LOCK})

@@ -10,6 +10,7 @@
 #include "app/working_folders.h"
 #include "platform/instance_window.h"
 #include "platform/linux_platform.h"
+#include "platform/window_move.h"
 
 int main(int argc, char* argv[]) {
   // The preview plays inside an X window of ours, and the window class, the
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
       kiru::SettleWorkingFolders(platform.fileSystem, platform.dialogs, kiru::ApplicationTitle);
   if (settled.terminate) return 1;
 
+  const kiru::platform::MovedWindowWatch movedWindowWatch;
   kiru::TForm1 form(platform, settled.folders);
   kiru::platform::setWindowClass(form, kiru::MainWindowClass);
   const kiru::platform::InstanceMessageFilter restoreFilter(kiru::RestoreInstanceMessage,

@@ -38,8 +38,10 @@ TCropFrm::TCropFrm(QWidget* parent) : skin::SkinForm(CropCaption, false, QSize(3
   setModal(true);
   QWidget* body = client();
 
-  skin::MakeLabel(body, "zoomLabel", QStringLiteral("Zoom:"), QPoint(16, 19));
+  QLabel* zoomLabel = skin::MakeLabel(body, "zoomLabel", QStringLiteral("Zoom:"), QPoint(16, 19));
   zoomCombox = skin::MakeComboBox(body, "zoomCombox", QRect(58, 15, 160, 22), ZoomModeNames);
+  // A screen reader says what the selector is by its label.
+  zoomLabel->setBuddy(zoomCombox);
   suiButton1 = skin::MakeCaptionButton(body, "suiButton1", QStringLiteral("Reset"), QRect(248, 13, 87, 26));
 
   cropGroup = new QGroupBox(QStringLiteral("Crop"), body);

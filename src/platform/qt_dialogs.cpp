@@ -1,11 +1,14 @@
 #include "platform/qt_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
 #include <QWindow>
+#include <utility>
 
 namespace kiru::platform {
 
@@ -77,6 +80,12 @@ class SystemFileDialog : public QFileDialog {
 
  protected:
   void showEvent(QShowEvent* event) override {
+    // Qt's chooser leaves its "Look in:" and "Files of type:" labels
+    // unlinked from the selectors beside them, so a screen reader announced
+    // each selector by its value alone; the labels say what they are.
+    for (const auto& [label, selector] : {std::pair{"lookInLabel", "lookInCombo"}, {"fileTypeLabel", "fileTypeCombo"}})
+      if (auto* text = findChild<QLabel*>(QLatin1String(label)))
+        text->setBuddy(findChild<QComboBox*>(QLatin1String(selector)));
     QFileDialog::showEvent(event);
     if (owner_) move(owner_->frameGeometry().center() - QPoint(width() / 2, height() / 2));
   }

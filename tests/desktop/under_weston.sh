@@ -35,14 +35,20 @@ wait_for_sockets() {
   return 1
 }
 
-Xvfb :0 -screen 0 1280x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+# A strip beside Weston's window, for the pointer to come in from.
+Xvfb :0 -screen 0 1344x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
 wait_for_sockets /tmp/.X11-unix/X0
 DISPLAY=:0 weston --backend=x11-backend.so --use-pixman --xwayland --socket=wayland-kiru \
   --width=1280 --height=1024 --idle-time=0 >/tmp/weston.log 2>&1 &
 # In this namespace :0 is Xvfb's, so XWayland's is :1.
 wait_for_sockets "$XDG_RUNTIME_DIR/wayland-kiru" /tmp/.X11-unix/X1
 
-export DISPLAY=:1 WAYLAND_DISPLAY=wayland-kiru KIRU_TEST_DESKTOP=weston
+# Weston's seat reads its input from its window on Xvfb: a drag the
+# compositor must act on is driven there (tests/desktop/pointer.h). Weston
+# heeds the pointer there only once it has entered the window, which a window
+# made under the resting pointer never sees: the pointer comes in from beside.
+DISPLAY=:0 xdotool mousemove 1300 512 mousemove 640 512
+export DISPLAY=:1 WAYLAND_DISPLAY=wayland-kiru KIRU_TEST_DESKTOP=weston KIRU_TEST_INPUT_DISPLAY=:0
 status=0
 "$@" || status=$?
 exit "$status"

@@ -44,6 +44,16 @@ bool redirected(Display* display) {
          (root.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
+// Whether the manager has taken a window of ours into a frame: it then
+// handles the windows a test shows, not only holds the root.
+bool framed(Display* display, Window window) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+  if (children) XFree(children);
+  return parent != root;
+}
+
 }  // namespace
 
 bool windowManagerRunning() {
@@ -86,9 +96,28 @@ std::unique_ptr<WindowManager> WindowManager::startOpenbox(QString* why) {
       *why = "openbox ended at once";
       return nullptr;
     }
-    if (redirected(display.get()) && supportingCheckPresent(display.get())) return manager;
+    if (redirected(display.get()) && supportingCheckPresent(display.get())) break;
     std::this_thread::sleep_for(10ms);
   }
+  // Holding the root comes early in openbox's start, and a window shown
+  // before the rest of it is done stays unmapped for good: its map request
+  // is dropped. A probe window of our own, shown until it is framed, says
+  // the manager now handles what a test shows.
+  const Window probe = XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 0, 0, 8, 8, 0, 0, 0);
+  bool ready = false;
+  while (!ready && std::chrono::steady_clock::now() < until) {
+    XUnmapWindow(display.get(), probe);
+    XMapWindow(display.get(), probe);
+    XSync(display.get(), False);
+    const auto asked = std::chrono::steady_clock::now();
+    while (!ready && std::chrono::steady_clock::now() - asked < 250ms) {
+      ready = framed(display.get(), probe);
+      if (!ready) std::this_thread::sleep_for(10ms);
+    }
+  }
+  XDestroyWindow(display.get(), probe);
+  XSync(display.get(), False);
+  if (ready) return manager;
   *why = "openbox did not take over the screen within 20 s";
   return nullptr;
 }

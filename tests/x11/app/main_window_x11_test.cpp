@@ -12,12 +12,14 @@
 #include "app/main_window.h"
 #include "auxwin/log_window.h"
 #include "desktop/panel_picture.h"
+#include "desktop/pointer.h"
 #include "desktop/window_manager.h"
 #include "fakes/fake_platform.h"
 #include "fakes/sample_job.h"
 #include "jobs/job_list.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
+#include "platform/window_move.h"
 #include "platform/x11_foreign_window.h"
 #include "skin/skin_art.h"
 
@@ -30,19 +32,6 @@
 using namespace kiru;
 
 namespace {
-
-// Runs xdotool (which drives the real pointer through XTest) to its end,
-// handling our window's events meanwhile.
-bool XDoTool(const QStringList& arguments) {
-  QProcess tool;
-  tool.start(QStringLiteral("xdotool"), arguments);
-  if (!tool.waitForStarted(10000)) return false;
-  while (tool.state() != QProcess::NotRunning) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    tool.waitForFinished(20);
-  }
-  return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
 
 // Where the window's top left corner really is on the screen.
 QPoint ScreenPosition(QWidget& window) {
@@ -63,17 +52,17 @@ QPoint DragBackground(QWidget& window, QPoint from, QPoint by, int* nudges = nul
   // Measured on the server: the toolkit may hear of a manager's moves late.
   const QPoint start = ScreenPosition(window);
   const QPoint press = window.mapToGlobal(from);
-  XDoTool({"mousemove", QString::number(press.x()), QString::number(press.y()), "mousedown", "1"});
+  if (!test::movePointer(press) || !test::xdotool({"mousedown", "1"})) return {};
   // Whoever moves the window (the manager or the window itself) starts on
   // the first motion it sees after the press.
   int step = 0;
   while (step < 100 && ScreenPosition(window) == start) {
     ++step;
-    XDoTool({"mousemove", QString::number(press.x() + step), QString::number(press.y() + step)});
+    test::xdotool({"mousemove", QString::number(press.x() + step), QString::number(press.y() + step)});
     QTest::qWait(20);
   }
   if (nudges) *nudges = step;
-  XDoTool({"mousemove", QString::number(press.x() + by.x()), QString::number(press.y() + by.y())});
+  test::xdotool({"mousemove", QString::number(press.x() + by.x()), QString::number(press.y() + by.y())});
   // The last configure notice may still be on its way.
   QDeadlineTimer settled(10000);
   const auto followed = [&] {
@@ -83,7 +72,7 @@ QPoint DragBackground(QWidget& window, QPoint from, QPoint by, int* nudges = nul
     return lag.x() == lag.y() && lag.x() >= 0 && lag.x() <= allowed;
   };
   while (!followed() && !settled.hasExpired()) QTest::qWait(20);
-  XDoTool({"mouseup", "1"});
+  test::xdotool({"mouseup", "1"});
   return ScreenPosition(window) - start;
 }
 
@@ -152,18 +141,23 @@ class MainWindowX11Test : public QObject {
   }
 
   void dragOnTheBackgroundMovesTheWindow() {
+    // As the program has it, so the window hears where a manager moved it.
+    const platform::MovedWindowWatch movedWindowWatch;
     fakes::FakePlatform fake;
     TForm1 form(fake.bundle, WorkingFolders{});
     form.move(40, 30);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    // No window manager: the window follows the mouse itself.
-    QCOMPARE(DragBackground(form, QPoint(300, 14), QPoint(120, 70)), QPoint(120, 70));
+    std::unique_ptr<test::WindowManager> manager;
+    if (!test::onWeston()) {
+      // No window manager: the window follows the mouse itself.
+      QCOMPARE(DragBackground(form, QPoint(300, 14), QPoint(120, 70)), QPoint(120, 70));
+      QString why;
+      manager = test::WindowManager::startOpenbox(&why);
+      QVERIFY2(manager, qPrintable(why));
+    }
 
     // Under a window manager, which moves it on the window's request.
-    QString why;
-    const auto manager = test::WindowManager::startOpenbox(&why);
-    QVERIFY2(manager, qPrintable(why));
     QTRY_VERIFY_WITH_TIMEOUT(ManagedByAWindowManager(form), 20000);
     // Taking the window over moves it into the manager's frame: press where
     // it is now, not where it was.
@@ -189,9 +183,12 @@ class MainWindowX11Test : public QObject {
     gen.start(KIRU_TEST_BIN "/mediagen", {"--duration", "5", "--size", "320x240", clip});
     QVERIFY(gen.waitForFinished(60000));
     QCOMPARE(gen.exitCode(), 0);
-    QString why;
-    const auto manager = test::WindowManager::startOpenbox(&why);
-    QVERIFY2(manager, qPrintable(why));
+    std::unique_ptr<test::WindowManager> manager;
+    if (!test::onWeston()) {
+      QString why;
+      manager = test::WindowManager::startOpenbox(&why);
+      QVERIFY2(manager, qPrintable(why));
+    }
 
     fakes::FakePlatform fake;
     platform::LinuxFileSystem fileSystem;
@@ -214,14 +211,14 @@ class MainWindowX11Test : public QObject {
     // the window.
     const QRect rowRect = form.listview->visualItemRect(form.listview->row(0));
     const QPoint row = form.listview->viewport()->mapToGlobal(QPoint(rowRect.left() + 6, rowRect.center().y()));
-    QVERIFY(XDoTool({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"}));
+    QVERIFY(test::clickAt(row));
     QTRY_VERIFY_WITH_TIMEOUT(form.previewBtn->isEnabled(), 10000);
     const QPoint play = form.previewBtn->mapToGlobal(form.previewBtn->rect().center());
-    QVERIFY(XDoTool({"mousemove", QString::number(play.x()), QString::number(play.y()), "click", "1"}));
+    QVERIFY(test::clickAt(play));
     QTRY_VERIFY_WITH_TIMEOUT(form.playerWindow() != 0, 20000);
     QVERIFY(test::waitForShownFrame(*form.playpanel) >= 0);
     const QPoint stop = form.stopBtn->mapToGlobal(form.stopBtn->rect().center());
-    QVERIFY(XDoTool({"mousemove", QString::number(stop.x()), QString::number(stop.y()), "click", "1"}));
+    QVERIFY(test::clickAt(stop));
     QTRY_VERIFY_WITH_TIMEOUT(form.playerWindow() == 0, 20000);
 
     int nudges = 0;

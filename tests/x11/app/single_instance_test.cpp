@@ -200,6 +200,47 @@ TEST_F(SingleInstanceX11, UnderAWindowManagerTheMinimisedFirstCopyComesBackActiv
   EXPECT_TRUE(pollFor([&] { return activeWindow(display_) == main; }, 20s)) << "not active";
 }
 
+// The root's child that holds the window: the window manager's frame.
+Window frameOf(Display* display, Window w) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root) return w;
+    w = parent;
+  }
+}
+
+// Weston's window manager ignores an activation request from a client; the
+// second start must still bring the first copy above whatever covers it.
+// Registered for the Weston run only.
+TEST_F(SingleInstanceX11, OnWestonTheCoveredFirstCopyComesToTheFront) {
+  ASSERT_NE(startProgram(), 0);
+  Window main = 0;
+  ASSERT_TRUE(pollFor([&] {
+    main = x11::findWindowOfClass(display_, kiru::MainWindowClass);
+    return main && viewable(main) && activeWindow(display_) == main;
+  })) << "the first copy never became the active window";
+
+  // Another program's window over the whole screen takes the front.
+  const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1280, 1024, 0, 0, 0);
+  XMapWindow(display_, cover);
+  XSync(display_, False);
+  ASSERT_TRUE(pollFor([&] {
+    return activeWindow(display_) == cover && above(frameOf(display_, cover), frameOf(display_, main));
+  })) << "the cover did not take the front";
+
+  const ProcessId second = startProgram();
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(processes_.wait(second, 60000), WaitResult::Exited);
+  EXPECT_EQ(processes_.exitCode(second), 0);
+  EXPECT_TRUE(pollFor([&] { return activeWindow(display_) == main; }, 20s)) << "not active";
+  EXPECT_TRUE(pollFor([&] { return above(frameOf(display_, main), frameOf(display_, cover)); }, 20s)) << "not in front";
+  EXPECT_EQ(x11::findWindowOfClass(display_, kiru::MainWindowClass), main) << "a second main window";
+  XDestroyWindow(display_, cover);
+}
+
 // Some window managers nest a client deeper than one frame; others list
 // their clients on the root window, which is then looked at first.
 TEST_F(SingleInstanceX11, FindsTheWindowAtAnyDepthAndInTheManagersList) {
