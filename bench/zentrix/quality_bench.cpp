@@ -47,6 +47,9 @@ const std::vector<Clip>& Clips() {
       {"camera10",
        "a still scene at 10 fps under a camera's sensor noise, only a counter moving",
        {"--still", "grain", "--rate", "10", "--size", "640x480", "--duration", "30"}},
+      {"room10",
+       "a fixed camera on a room at 10 fps: light sensor noise and a small part swaying slowly",
+       {"--still", "room", "--rate", "10", "--size", "640x480", "--duration", "30"}},
       {"film24",
        "film-like motion at 24 fps: a textured pan and a moving object",
        {"--pan", "--rate", "24", "--size", "720x576", "--duration", "10"}},
@@ -320,8 +323,14 @@ int main(int argc, char** argv) {
           for (const Point& q : before)
             if (q.asked == p.asked && q.wall > 0) ratios.push_back(p.wall / q.wall);
         std::sort(ratios.begin(), ratios.end());
-        std::printf("  %-9s %-6s %+.2f dB  wall x%.2f\n", clip.c_str(), codec.c_str(), bjontegaard(before, now),
+        std::printf("  %-9s %-6s %+.2f dB  wall x%.2f", clip.c_str(), codec.c_str(), bjontegaard(before, now),
                     ratios.empty() ? NAN : ratios[ratios.size() / 2]);
+        // An encoder that cannot spend the lowest asked rate on easy content
+        // leaves the curves no common range: the lowest points say which is better.
+        if (std::isnan(bjontegaard(before, now)))
+          std::printf("  (lowest rate: now %.1f kbps %.2f dB, stored %.1f kbps %.2f dB)", now.front().kbps,
+                      now.front().psnr, before.front().kbps, before.front().psnr);
+        std::printf("\n");
       }
   }
   return 0;

@@ -98,7 +98,7 @@ struct Options {
   int rotate = 0;
   bool interlaced = false, vfr = false, busy = false, ramp = false, pan = false;
   int panSpeed = 3;
-  std::string still;  // --still: photo, grain or dark
+  std::string still;  // --still: photo, grain, dark or room
   int gop = 12;
   bool openGop = false, beep = false;
   std::string preset = "veryfast";
@@ -183,7 +183,8 @@ Options parseOptions(int argc, char** argv) {
       o.ramp = true;
     } else if (a == "--still") {
       o.still = value();
-      if (o.still != "photo" && o.still != "grain" && o.still != "dark") fail("--still must be photo, grain or dark");
+      if (o.still != "photo" && o.still != "grain" && o.still != "dark" && o.still != "room")
+        fail("--still must be photo, grain, dark or room");
     } else if (a == "--gop") {
       o.gop = std::atoi(value());
     } else if (a == "--open-gop") {
@@ -339,6 +340,34 @@ void drawPattern(Canvas& c, int frameNo, double movePhase, bool flash, const Opt
           const int offset = (int(noise()) + int(noise()) - 255) / 6;
           for (int i = r; i < std::min(h, r + Clump); ++i)
             for (int j = x; j < std::min(w, x + Clump); ++j) {
+              uint8_t& p = c.y[size_t(i) * w + j];
+              p = uint8_t(std::clamp(int(p) + offset, 16, 235));
+            }
+        }
+    }
+    if (o.still == "room") {
+      // A patch of the picture (someone at a desk, below the counter) sways a
+      // few pixels to and fro, about once every four seconds at 10 pictures
+      // a second.
+      const int pw = w / 4 & ~1, ph = h / 4 & ~1, px = w / 2 & ~1, py = h * 7 / 10 & ~1;
+      const int dx = 2 * int(std::lround(2.0 * std::sin(frameNo * 0.16)));
+      const int dy = 2 * int(std::lround(std::sin(frameNo * 0.11)));
+      for (int r = 0; r < ph; ++r)
+        for (int x = 0; x < pw; ++x)
+          c.y[size_t(py + dy + r) * w + px + dx + x] = still.y[size_t(h / 10 + r) * w + w / 10 + x];
+      for (int r = 0; r < ph / 2; ++r)
+        for (int x = 0; x < pw / 2; ++x) {
+          const size_t to = size_t((py + dy) / 2 + r) * (w / 2) + (px + dx) / 2 + x;
+          const size_t from = size_t(h / 20 + r) * (w / 2) + w / 20 + x;
+          c.u[to] = still.u[from], c.v[to] = still.v[from];
+        }
+      // Sensor noise, new every frame, as a camera in a lit room gives: a
+      // third of the grain's strength, in pairs of pixels.
+      for (int r = 0; r < h; r += 2)
+        for (int x = 0; x < w; x += 2) {
+          const int offset = (int(noise()) + int(noise()) - 255) / 18;
+          for (int i = r; i < std::min(h, r + 2); ++i)
+            for (int j = x; j < std::min(w, x + 2); ++j) {
               uint8_t& p = c.y[size_t(i) * w + j];
               p = uint8_t(std::clamp(int(p) + offset, 16, 235));
             }
