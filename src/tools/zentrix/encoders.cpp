@@ -214,10 +214,11 @@ av::CodecPtr openVideoEncoder(const Request& r, const AVOutputFormat* fmt, const
     e->profile = FF_PROFILE_MPEG4_SIMPLE;
     // Simple Profile's own tools: a vector per 8x8 block where the motion
     // parts within a macroblock, and intra coefficients predicted from the
-    // block beside or above. They cost a few per cent of the encoder's time
-    // and give 0.1 to 1.7 dB at the same rate; the rate-distortion choices
-    // (macroblock decision, trellis at every rate) cost it a sixth to a third
-    // more for less.
+    // block beside or above. A PAL source to 320x240 takes 4 % longer (a
+    // 704x576 picture up to 12 %: the cost is per macroblock) for 0.1 to
+    // 1.7 dB at the same rate; the rate-distortion choices (macroblock
+    // decision, trellis at every rate) cost it a sixth to a third more for
+    // less.
     e->flags |= AV_CODEC_FLAG_4MV | AV_CODEC_FLAG_AC_PRED;
     setMpeg4RateControl(e, macroblocks * av_q2d(t.rate));
     e->thread_count = 1;  // one slice per picture; the encoder is far from the bottleneck
