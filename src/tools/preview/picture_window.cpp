@@ -205,6 +205,13 @@ void PictureWindow::redraw() {
   SDL_UpdateWindowSurface(window_);
 }
 
+void PictureWindow::finishDrawing() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+    XSync(info.info.x11.display, False);
+}
+
 bool PictureWindow::drawPicture(SDL_Surface* surface) {
   const AVFrame* frame = picture_.get();
   if (!frame || frame->width <= 0 || frame->height <= 0) return false;

@@ -42,6 +42,9 @@ class PictureWindow {
   void showMessage(std::string text);
   // Draws what is shown again, at the window's present size.
   void redraw();
+  // Returns once the X server has drawn what was shown: a picture may still
+  // wait in the toolkit's connection until it next looks for events.
+  void finishDrawing();
 
  private:
   enum class Content { Dark, Picture, Message };

@@ -197,6 +197,8 @@ bool Player::handle(const SDL_Event& event) {
 void Player::togglePause() {
   paused_ = !paused_;
   if (started_ && clock_) clock_->setPaused(paused_);
+  // The picture held from now on is on the screen before the note says so.
+  window_.finishDrawing();
   // Each key is one line, so a test can tell that none was lost or merged.
   if (trace_) trace_.note(paused_ ? "paused" : "playing");
 }
