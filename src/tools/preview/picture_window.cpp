@@ -121,14 +121,6 @@ bool PictureWindow::createInside(const char* title, unsigned long parent, std::s
   child_ = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(std::max(around.width, 1)),
                          static_cast<unsigned>(std::max(around.height, 1)), 0, CopyFromParent, InputOutput,
                          CopyFromParent, CWBackPixel, &attributes);
-  // Found by its title and process, as a top-level player window is.
-  XStoreName(display, child_, title);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  XChangeProperty(display, child_, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
-  const long pid = static_cast<long>(getpid());
-  XChangeProperty(display, child_, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&pid), 1);
   XMapWindow(display, child_);
   XSync(display, False);
 
@@ -148,6 +140,17 @@ bool PictureWindow::createInside(const char* title, unsigned long parent, std::s
                  own.your_event_mask | KeyPressMask | KeyReleaseMask | ExposureMask | StructureNotifyMask);
     XSync(info.info.x11.display, False);
   }
+  // Found by its title and process, as a top-level player window is. Named
+  // last: the main window sends keys as soon as it finds the window, and a
+  // key sent before SDL's connection listens for keys would be lost.
+  XStoreName(display, child_, title);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  XChangeProperty(display, child_, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+  const long pid = static_cast<long>(getpid());
+  XChangeProperty(display, child_, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XSync(display, False);
   return true;
 }
 
