@@ -36,33 +36,20 @@ void requestActivation(Display* display, Window window) {
   XFlush(display);
 }
 
-// The window the window manager names as the active one, or 0.
-Window activeWindow(Display* display) {
+// The window a window manager names in a property of the root window
+// (_NET_ACTIVE_WINDOW, _NET_SUPPORTING_WM_CHECK), or 0.
+Window rootWindowProperty(Display* display, const char* name) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  Window active = 0;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1,
-                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+  Window named = 0;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, 1, False, XA_WINDOW,
+                         &type, &format, &count, &after, &data) == Success &&
       type == XA_WINDOW && format == 32 && count == 1 && data)
-    active = static_cast<Window>(reinterpret_cast<const unsigned long*>(data)[0]);
+    named = static_cast<Window>(reinterpret_cast<const unsigned long*>(data)[0]);
   if (data) XFree(data);
-  return active;
-}
-
-// Whether a window manager runs: it names itself on the root window.
-bool managerRunning(Display* display) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool present =
-      XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
-                         0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      count == 1;
-  if (data) XFree(data);
-  return present;
+  return named;
 }
 
 // How long a window manager may take to act on the activation request.
@@ -97,14 +84,14 @@ void restoreAndRaise(QWidget& window) {
   window.activateWindow();
   if (display) requestActivation(display, id);
   window.setFocus(Qt::ActiveWindowFocusReason);
-  if (!display || !managerRunning(display)) return;
+  if (!display || !rootWindowProperty(display, "_NET_SUPPORTING_WM_CHECK")) return;
   // Some window managers (Weston's for X clients) list the activation
   // request but ignore it; every one puts a newly shown window in front, so
   // a window still not active is shown anew. Not while a modal dialog is up:
   // the dialog is what the user must see, and it stays above its window.
   QTimer::singleShot(ActivationWaitMs, &window, [display, guarded = QPointer<QWidget>(&window)] {
     if (!guarded || !guarded->isVisible() || QApplication::activeModalWidget()) return;
-    if (activeWindow(display) == static_cast<Window>(guarded->winId())) return;
+    if (rootWindowProperty(display, "_NET_ACTIVE_WINDOW") == static_cast<Window>(guarded->winId())) return;
     guarded->hide();
     guarded->show();
     guarded->raise();

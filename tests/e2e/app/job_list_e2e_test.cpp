@@ -15,6 +15,7 @@
 #include "desktop/window_manager.h"
 #include "fakes/sample_job.h"
 #include "jobs/job_list_file.h"
+#include "media/generate.h"
 #include "skin/skin_art.h"
 
 using namespace kiru;
@@ -23,11 +24,7 @@ namespace {
 
 const QString Program = QStringLiteral(KIRU_APPDIR "/KIRU dEdo Video Converter");
 
-bool Generate(const QString& file, const QStringList& options) {
-  QProcess gen;
-  gen.start(QStringLiteral(KIRU_TEST_BIN "/mediagen"), options + QStringList{file});
-  return gen.waitForFinished(120000) && gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0;
-}
+using kiru::testmedia::Generate;
 
 QString XDoTool(const QStringList& arguments) {
   QProcess tool;

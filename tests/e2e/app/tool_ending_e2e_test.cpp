@@ -19,6 +19,7 @@
 #include "desktop/own_children.h"
 #include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
+#include "media/generate.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
 #include "platform/platform.h"
@@ -31,11 +32,7 @@ namespace {
 const QString Encoder = QStringLiteral(KIRU_APPDIR "/zentrix");
 const QString Player = QStringLiteral(KIRU_APPDIR "/preview");
 
-bool Generate(const QString& file, const QStringList& options) {
-  QProcess gen;
-  gen.start(QStringLiteral(KIRU_TEST_BIN "/mediagen"), options + QStringList{file});
-  return gen.waitForFinished(120000) && gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0;
-}
+using kiru::testmedia::Generate;
 
 QString PartialOf(const QString& output) {
   const QFileInfo info(output);

@@ -20,6 +20,7 @@
 #include "e2e/tools/zentrix/media_check.h"
 #include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
+#include "media/generate.h"
 #include "media/shared_media.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
@@ -31,11 +32,7 @@ const QString LongName = QStringLiteral("Ünïcødé café – 日本語 кли�
 const QString ShortName = QStringLiteral("ed_hevc.mp4");
 const QString Truncated = QStringLiteral("TRUNCATED_bbb_prog_10s_no-moov.mp4");
 
-bool Generate(const QString& file, const QStringList& options) {
-  QProcess gen;
-  gen.start(QStringLiteral(KIRU_TEST_BIN "/mediagen"), options + QStringList{file});
-  return gen.waitForFinished(60000) && gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0;
-}
+using kiru::testmedia::Generate;
 
 // The tracks of a file as mediainfo reports them, by type.
 QMap<QString, QJsonObject> Tracks(const QString& file) {

@@ -16,6 +16,7 @@
 #include "auxwin/log_window.h"
 #include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
+#include "media/generate.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
 #include "platform/platform.h"
@@ -24,11 +25,7 @@ using namespace kiru;
 
 namespace {
 
-bool Generate(const QString& file, const QStringList& options) {
-  QProcess gen;
-  gen.start(QStringLiteral(KIRU_TEST_BIN "/mediagen"), options + QStringList{file});
-  return gen.waitForFinished(120000) && gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0;
-}
+using kiru::testmedia::Generate;
 
 // A file's length in seconds as mediainfo, a reader we did not write, gives it.
 double Seconds(const QString& file) {

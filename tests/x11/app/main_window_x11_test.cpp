@@ -4,7 +4,6 @@
 // minimising takes the log window along.
 #include <QCursor>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +16,7 @@
 #include "fakes/fake_platform.h"
 #include "fakes/sample_job.h"
 #include "jobs/job_list.h"
+#include "media/generate.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
 #include "platform/window_move.h"
@@ -179,10 +179,7 @@ class MainWindowX11Test : public QObject {
   void dragAfterAPreviewMovesTheWindowByTheDrag() {
     QTemporaryDir dir;
     const QString clip = dir.filePath("clip.mp4");
-    QProcess gen;
-    gen.start(KIRU_TEST_BIN "/mediagen", {"--duration", "5", "--size", "320x240", clip});
-    QVERIFY(gen.waitForFinished(60000));
-    QCOMPARE(gen.exitCode(), 0);
+    QVERIFY(testmedia::Generate(clip, {"--duration", "5", "--size", "320x240"}));
     std::unique_ptr<test::WindowManager> manager;
     if (!test::onWeston()) {
       QString why;

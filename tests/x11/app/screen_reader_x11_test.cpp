@@ -24,6 +24,7 @@
 
 #include "app/app_identity.h"
 #include "fakes/private_bus.h"
+#include "media/generate.h"
 
 using namespace kiru;
 
@@ -246,11 +247,7 @@ class ScreenReader {
   QDBusConnection bus_;
 };
 
-bool Generate(const QString& file) {
-  QProcess gen;
-  gen.start(QStringLiteral(KIRU_TEST_BIN "/mediagen"), {QStringLiteral("--duration"), QStringLiteral("2"), file});
-  return gen.waitForFinished(120000) && gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0;
-}
+using kiru::testmedia::Generate;
 
 void End(QProcess& process) {
   if (process.state() == QProcess::NotRunning) return;
@@ -297,8 +294,8 @@ class ScreenReaderX11Test : public QObject {
     for (const char* folder : {"home", "run", "start", "elsewhere"})
       QVERIFY(QDir().mkpath(dir_.filePath(QString::fromLatin1(folder))));
     QFile::setPermissions(dir_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(Generate(dir_.filePath(QStringLiteral("start/first clip.mp4"))));
-    QVERIFY(Generate(dir_.filePath(QStringLiteral("elsewhere/second.avi"))));
+    QVERIFY(Generate(dir_.filePath(QStringLiteral("start/first clip.mp4")), {"--duration", "2"}));
+    QVERIFY(Generate(dir_.filePath(QStringLiteral("elsewhere/second.avi")), {"--duration", "2"}));
     QString why;
     QVERIFY2(bus_.start(&why), qPrintable(why));
 

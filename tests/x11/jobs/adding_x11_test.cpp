@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +13,7 @@
 #include "fakes/fake_platform.h"
 #include "fakes/real_tools_platform.h"
 #include "jobs/job_list.h"
+#include "media/generate.h"
 #include "media/shared_media.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_processes.h"
@@ -43,10 +43,7 @@ class AddingX11Test : public QObject {
 
   QString generated(const QString& name, const QStringList& options = {}) {
     const QString path = dir_.filePath(QStringLiteral("src/") + name);
-    QProcess gen;
-    gen.start(QStringLiteral(KIRU_TEST_BIN "/mediagen"), options + QStringList{path});
-    if (!gen.waitForFinished(60000) || gen.exitCode() != 0) return QString();
-    return path;
+    return testmedia::Generate(path, options) ? path : QString();
   }
   jobs::JobRow* rowOf(const QString& caption) const {
     for (int i = 0; i < form_->listview->count(); ++i)

@@ -102,4 +102,15 @@ ProgramResult runProgram(const std::vector<std::string>& argv, int timeoutSecond
   return finishProgram(program, timeoutSeconds);
 }
 
+StartedChild startUnderStandInParent(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> withParent = {KIRU_TEST_BIN "/stand_in_parent"};
+  withParent.insert(withParent.end(), argv.begin(), argv.end());
+  StartedChild started{startProgram(withParent, extraEnv)};
+  // Its first line is "child=PID".
+  if (!readUntil(started.parent, "\n")) return started;
+  const size_t at = started.parent.received.find("child=");
+  if (at != std::string::npos) started.child = std::stoi(started.parent.received.substr(at + 6));
+  return started;
+}
+
 }  // namespace kiru::test

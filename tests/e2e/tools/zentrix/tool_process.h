@@ -37,4 +37,13 @@ ProgramResult finishProgram(StartedProgram& program, int timeoutSeconds = 180);
 ProgramResult runProgram(const std::vector<std::string>& argv, int timeoutSeconds = 180,
                          const std::vector<std::string>& extraEnv = {});
 
+// A program started as the child of the stand-in parent (stand_in_parent),
+// which tests kill to see how the program takes its starter's sudden end.
+struct StartedChild {
+  StartedProgram parent;
+  pid_t child = -1;  // -1 when the stand-in did not tell it
+};
+StartedChild startUnderStandInParent(const std::vector<std::string>& argv,
+                                     const std::vector<std::string>& extraEnv = {});
+
 }  // namespace kiru::test

@@ -83,13 +83,10 @@ TEST(ZentrixEnding, EndsWithTheProgramThatStartedIt) {
   const std::string src = fixture("long.avi", LongClip);
   const std::string dir = freshFolder("orphaned");
   const std::string out = dir + "/orphan.mp4";
-  std::vector<std::string> argv = zentrixCommand(referenceJob(src, out, "00:00:08"));
-  argv.insert(argv.begin(), KIRU_TEST_BIN "/stand_in_parent");
-  StartedProgram parent = startProgram(argv);
-  ASSERT_TRUE(readUntil(parent, "\n"));
-  const size_t at = parent.received.find("child=");
-  ASSERT_NE(at, std::string::npos) << parent.received;
-  const pid_t tool = std::stoi(parent.received.substr(at + 6));
+  StartedChild started = startUnderStandInParent(zentrixCommand(referenceJob(src, out, "00:00:08")));
+  StartedProgram& parent = started.parent;
+  const pid_t tool = started.child;
+  ASSERT_GT(tool, 0) << parent.received;
   ASSERT_TRUE(writingStarted(out));
 
   kill(parent.pid, SIGKILL);

@@ -31,14 +31,12 @@ TEST(PlayerParent, PlayerEndsWithTheProgramThatStartedIt) {
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   const std::string clip = fixture("ten-seconds.mp4", {"--duration", "10"});
   const std::string trace = workPath("player.trace");
-  StartedProgram parent =
-      startProgram({KIRU_TEST_BIN "/stand_in_parent", KIRU_APPDIR "/preview", std::string(kiru::tools::GuardToken),
-                    "-ss", "0", "-x", "320", "-y", "240", clip},
-                   {"KIRU_PREVIEW_TRACE=" + trace});
-  ASSERT_TRUE(readUntil(parent, "\n"));
-  const size_t at = parent.received.find("child=");
-  ASSERT_NE(at, std::string::npos) << parent.received;
-  const pid_t player = std::stoi(parent.received.substr(at + 6));
+  StartedChild started = startUnderStandInParent(
+      {KIRU_APPDIR "/preview", std::string(kiru::tools::GuardToken), "-ss", "0", "-x", "320", "-y", "240", clip},
+      {"KIRU_PREVIEW_TRACE=" + trace});
+  StartedProgram& parent = started.parent;
+  const pid_t player = started.child;
+  ASSERT_GT(player, 0) << parent.received;
   // Playing: its window is up and the first picture drawn.
   bool playing = false;
   for (int i = 0; i < 1500 && !playing; ++i) {
