@@ -1,6 +1,13 @@
 #include "task_thread.h"
 
+#include <algorithm>
+
 namespace kiru::zentrix {
+
+int decodingThreads(int requested, int cores) {
+  const int spare = std::max(1, cores - 1);
+  return requested > 0 ? std::min(requested, spare) : spare;
+}
 
 TaskThread::TaskThread(size_t firstCapacity, size_t secondCapacity)
     : first_{{}, firstCapacity}, second_{{}, secondCapacity}, thread_([this] { loop(); }) {}

@@ -21,6 +21,13 @@
 
 namespace kiru::zentrix {
 
+// How many threads the picture decoder gets beside the task thread: what was
+// asked for, but no more than the cores the task thread leaves (all of those
+// when nothing was asked). Frame threads that outnumber the cores wait on
+// each other's rows: on two cores, three of them cost a conversion more time
+// than decoding on one thread beside the tasks.
+int decodingThreads(int requested, int cores);
+
 class TaskThread {
  public:
   enum class Line { First, Second };

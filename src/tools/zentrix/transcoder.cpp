@@ -13,6 +13,7 @@
 extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -125,11 +126,10 @@ void Run::setUp() {
   audio_.active = s_.audio() && fmt->audio_codec != AV_CODEC_ID_NONE && !muxer_.isPicture();
   if (muxer_.isPicture() && !s_.video()) throw Failure{"Unsupported: the source has no picture to take"};
   if (!video_.active && !audio_.active) throw Failure{"Incorrect output type for this source"};
-  const int threads = r_.threads > 0 ? r_.threads : 0;
   std::string held;
   if (video_.active) {
     video_.in = s_.video();
-    video_.decoder = openDecoder(video_.in, threads);
+    video_.decoder = openDecoder(video_.in, decodingThreads(r_.threads, av_cpu_count()));
     plan_ = planPicture(r_, s_, outputFrameRate(r_, video_.in));
     video_.encoder = openVideoEncoder(r_, fmt, {plan_.frameWidth, plan_.frameHeight, plan_.rate}, &held);
     video_.outIndex = muxer_.addStream(video_.encoder.get());

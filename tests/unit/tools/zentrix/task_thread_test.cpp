@@ -16,6 +16,18 @@
 using kiru::zentrix::TaskThread;
 using Line = TaskThread::Line;
 
+TEST(DecodingThreads, AskedForButNoMoreThanTheCoresTheTaskThreadLeaves) {
+  struct Case {
+    int requested, cores, expected;
+  } cases[] = {
+      {3, 8, 3}, {3, 4, 3}, {3, 3, 2}, {3, 2, 1},  {3, 1, 1}, {1, 8, 1},
+      {0, 8, 7}, {0, 2, 1}, {0, 1, 1}, {-1, 4, 3}, {3, 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kiru::zentrix::decodingThreads(c.requested, c.cores), c.expected)
+        << "requested " << c.requested << ", cores " << c.cores;
+}
+
 TEST(TaskThread, EachLineRunsInOrderAndFinishWaitsForBoth) {
   TaskThread tasks(2, 3);
   std::vector<int> first, second;  // each written by one task at a time only
