@@ -24,6 +24,11 @@
 #include "e2e/tools/zentrix/tool_process.h"
 #include "tools/av_ptr.h"
 #include "tools/tool_contract.h"
+#include "tools/zentrix/task_thread.h"
+
+extern "C" {
+#include <libavutil/cpu.h>
+}
 
 using kiru::test::ProgramResult;
 using kiru::test::runProgram;
@@ -154,7 +159,7 @@ int main(int argc, char** argv) {
     cpu.push_back(r.cpuSeconds);
     peak.push_back(r.peakKib / 1024.0);
     busy.push_back(r.wallSeconds / (r.cpuSeconds / 2));
-    const Cost decoding = decodeAlone(source, 3);
+    const Cost decoding = decodeAlone(source, kiru::zentrix::shareCores(3, av_cpu_count(), 720, 576).decoding);
     decodeWall.push_back(decoding.wall);
     decodeCpu.push_back(decoding.cpu);
     std::printf(

@@ -1,12 +1,16 @@
 #include "task_thread.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kiru::zentrix {
 
-int decodingThreads(int requested, int cores) {
+ThreadShares shareCores(int requested, int cores, int sourceWidth, int sourceHeight) {
   const int spare = std::max(1, cores - 1);
-  return requested > 0 ? std::min(requested, spare) : spare;
+  const bool beyondFullHd = int64_t(sourceWidth) * sourceHeight > int64_t(1920) * 1088;
+  int decoding = requested > 0 ? requested : spare;
+  if (!beyondFullHd) decoding = std::min(decoding, spare);
+  return {decoding, std::max(1, spare - decoding)};
 }
 
 TaskThread::TaskThread(size_t firstCapacity, size_t secondCapacity)

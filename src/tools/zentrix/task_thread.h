@@ -21,12 +21,21 @@
 
 namespace kiru::zentrix {
 
-// How many threads the picture decoder gets beside the task thread: what was
-// asked for, but no more than the cores the task thread leaves (all of those
-// when nothing was asked). Frame threads that outnumber the cores wait on
-// each other's rows: on two cores, three of them cost a conversion more time
-// than decoding on one thread beside the tasks.
-int decodingThreads(int requested, int cores);
+// The cores beside the task thread, shared between the picture decoder's
+// frame threads and the picture steps' slice threads (the steps get what the
+// decoding leaves, at least the task thread itself). The decoding gets what
+// was asked for (all those cores when nothing was), but up to full HD no
+// more than the cores the task thread leaves: threads that outnumber the
+// cores wait on each other, and on two cores three frame threads and two
+// scaler slices cost a PAL or full HD conversion 4 to 15 % more CPU time
+// than one decoding thread beside one task thread, for the same or a longer
+// wall time. A larger picture's decoding outweighs all the rest; there the
+// frame threads pay for their waits.
+struct ThreadShares {
+  int decoding = 1;
+  int steps = 1;
+};
+ThreadShares shareCores(int requested, int cores, int sourceWidth, int sourceHeight);
 
 class TaskThread {
  public:

@@ -105,6 +105,7 @@ class Run {
   Muxer muxer_;
   Lane video_, audio_;
   PicturePlan plan_;
+  ThreadShares threads_;
   double origin_ = 0;  // source seconds that become 0 in the output
   av::FramePtr frame_ = av::makeFrame();
   av::FramePtr pending_ = av::makeFrame();  // the picture on screen at the start, until a later one comes
@@ -129,7 +130,8 @@ void Run::setUp() {
   std::string held;
   if (video_.active) {
     video_.in = s_.video();
-    video_.decoder = openDecoder(video_.in, decodingThreads(r_.threads, av_cpu_count()));
+    threads_ = shareCores(r_.threads, av_cpu_count(), video_.in->codecpar->width, video_.in->codecpar->height);
+    video_.decoder = openDecoder(video_.in, threads_.decoding);
     plan_ = planPicture(r_, s_, outputFrameRate(r_, video_.in));
     video_.encoder = openVideoEncoder(r_, fmt, {plan_.frameWidth, plan_.frameHeight, plan_.rate}, &held);
     video_.outIndex = muxer_.addStream(video_.encoder.get());
@@ -296,7 +298,7 @@ void Run::buildVideoGraph(const AVFrame* f) {
   // Interlaced pictures can appear in a stream that did not announce them.
   plan.deinterlace = plan_.deinterlace || f->interlaced_frame;
   video_.graph.reset();
-  video_.graph.emplace(true, args, videoFilterChain(plan, video_.encoder->pix_fmt, fromStart), 0);
+  video_.graph.emplace(true, args, videoFilterChain(plan, video_.encoder->pix_fmt, fromStart), threads_.steps);
   video_.width = f->width;
   video_.height = f->height;
   video_.format = f->format;

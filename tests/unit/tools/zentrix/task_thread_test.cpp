@@ -16,16 +16,23 @@
 using kiru::zentrix::TaskThread;
 using Line = TaskThread::Line;
 
-TEST(DecodingThreads, AskedForButNoMoreThanTheCoresTheTaskThreadLeaves) {
+TEST(ShareCores, DecodingGetsWhatWasAskedWithinTheCoresTheTaskThreadLeavesUpToFullHdAndTheStepsTheRest) {
   struct Case {
-    int requested, cores, expected;
+    int requested, cores, width, height, decoding, steps;
   } cases[] = {
-      {3, 8, 3}, {3, 4, 3}, {3, 3, 2}, {3, 2, 1},  {3, 1, 1}, {1, 8, 1},
-      {0, 8, 7}, {0, 2, 1}, {0, 1, 1}, {-1, 4, 3}, {3, 0, 1},
+      {3, 8, 720, 576, 3, 4},   {3, 4, 720, 576, 3, 1},    {3, 3, 720, 576, 2, 1},   {3, 2, 720, 576, 1, 1},
+      {3, 1, 720, 576, 1, 1},   {1, 8, 720, 576, 1, 6},    {0, 8, 720, 576, 7, 1},   {0, 2, 720, 576, 1, 1},
+      {0, 1, 720, 576, 1, 1},   {-1, 4, 720, 576, 3, 1},   {3, 0, 720, 576, 1, 1},   {3, 2, 1920, 1088, 1, 1},
+      {3, 2, 1920, 1090, 3, 1}, {3, 2, 3840, 2160, 3, 1},  {0, 2, 3840, 2160, 1, 1}, {3, 8, 3840, 2160, 3, 4},
+      {3, 2, 0, 0, 1, 1},       {3, 2, -3840, 2160, 1, 1},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(kiru::zentrix::decodingThreads(c.requested, c.cores), c.expected)
-        << "requested " << c.requested << ", cores " << c.cores;
+  for (const Case& c : cases) {
+    const kiru::zentrix::ThreadShares shares = kiru::zentrix::shareCores(c.requested, c.cores, c.width, c.height);
+    const std::string at = "requested " + std::to_string(c.requested) + ", cores " + std::to_string(c.cores) + ", " +
+                           std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_EQ(shares.decoding, c.decoding) << at;
+    EXPECT_EQ(shares.steps, c.steps) << at;
+  }
 }
 
 TEST(TaskThread, EachLineRunsInOrderAndFinishWaitsForBoth) {
