@@ -10,7 +10,7 @@ ThreadShares shareCores(int requested, int cores, int sourceWidth, int sourceHei
   const bool beyondFullHd = int64_t(sourceWidth) * sourceHeight > int64_t(1920) * 1088;
   int decoding = requested > 0 ? requested : spare;
   if (!beyondFullHd) decoding = std::min(decoding, spare);
-  return {decoding, std::max(1, spare - decoding)};
+  return {decoding, spare};
 }
 
 TaskThread::TaskThread(size_t firstCapacity, size_t secondCapacity)

@@ -21,16 +21,16 @@
 
 namespace kiru::zentrix {
 
-// The cores beside the task thread, shared between the picture decoder's
-// frame threads and the picture steps' slice threads (the steps get what the
-// decoding leaves, at least the task thread itself). The decoding gets what
-// was asked for (all those cores when nothing was), but up to full HD no
-// more than the cores the task thread leaves: threads that outnumber the
-// cores wait on each other, and on two cores three frame threads and two
-// scaler slices cost a PAL or full HD conversion 4 to 15 % more CPU time
-// than one decoding thread beside one task thread, for the same or a longer
-// wall time. A larger picture's decoding outweighs all the rest; there the
-// frame threads pay for their waits.
+// The threads beside the task thread: the picture decoder's frame threads
+// and the picture steps' slice threads (the scaler's helpers, which work only
+// while the task thread scales). Each gets no more than the cores beside the
+// task thread; the decoding gets what was asked for within that (all of them
+// when nothing was). Threads that outnumber the cores wait on each other: on
+// two cores, three frame threads and two scaler slices cost a PAL or full HD
+// conversion 4 to 15 % more CPU time than one decoding thread beside the task
+// thread, for the same or a longer wall time. A picture beyond full HD keeps
+// the frame threads asked for: its decoding outweighs all the rest, and there
+// they pay for their waits.
 struct ThreadShares {
   int decoding = 1;
   int steps = 1;

@@ -16,14 +16,14 @@
 using kiru::zentrix::TaskThread;
 using Line = TaskThread::Line;
 
-TEST(ShareCores, DecodingGetsWhatWasAskedWithinTheCoresTheTaskThreadLeavesUpToFullHdAndTheStepsTheRest) {
+TEST(ShareCores, EachGetsNoMoreThanTheCoresBesideTheTaskThreadButDecodingBeyondFullHdGetsWhatWasAsked) {
   struct Case {
     int requested, cores, width, height, decoding, steps;
   } cases[] = {
-      {3, 8, 720, 576, 3, 4},   {3, 4, 720, 576, 3, 1},    {3, 3, 720, 576, 2, 1},   {3, 2, 720, 576, 1, 1},
-      {3, 1, 720, 576, 1, 1},   {1, 8, 720, 576, 1, 6},    {0, 8, 720, 576, 7, 1},   {0, 2, 720, 576, 1, 1},
-      {0, 1, 720, 576, 1, 1},   {-1, 4, 720, 576, 3, 1},   {3, 0, 720, 576, 1, 1},   {3, 2, 1920, 1088, 1, 1},
-      {3, 2, 1920, 1090, 3, 1}, {3, 2, 3840, 2160, 3, 1},  {0, 2, 3840, 2160, 1, 1}, {3, 8, 3840, 2160, 3, 4},
+      {3, 8, 720, 576, 3, 7},   {3, 4, 720, 576, 3, 3},    {3, 3, 720, 576, 2, 2},   {3, 2, 720, 576, 1, 1},
+      {3, 1, 720, 576, 1, 1},   {1, 8, 720, 576, 1, 7},    {0, 8, 720, 576, 7, 7},   {0, 2, 720, 576, 1, 1},
+      {0, 1, 720, 576, 1, 1},   {-1, 4, 720, 576, 3, 3},   {3, 0, 720, 576, 1, 1},   {3, 2, 1920, 1088, 1, 1},
+      {3, 2, 1920, 1090, 3, 1}, {3, 2, 3840, 2160, 3, 1},  {0, 2, 3840, 2160, 1, 1}, {3, 8, 3840, 2160, 3, 7},
       {3, 2, 0, 0, 1, 1},       {3, 2, -3840, 2160, 1, 1},
   };
   for (const Case& c : cases) {
