@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/x11_display.h"
 #include "platform/x11_rendezvous.h"
 
 #include <X11/Xatom.h>
@@ -16,11 +17,6 @@
 namespace kiru::platform {
 
 namespace {
-
-Display* qtDisplay() {
-  auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return app ? app->display() : nullptr;
-}
 
 // Asks the window manager to make the window the active one, as a pager
 // would; it de-iconifies and raises it.

@@ -11,6 +11,7 @@ target_sources(kiru_platform PRIVATE
   power_logind.cpp power_logind.h
   qt_dialogs.cpp qt_dialogs.h
   window_move.cpp window_move.h
+  x11_display.h
   x11_foreign_window.cpp x11_foreign_window.h
   x11_rendezvous.cpp x11_rendezvous.h)
 target_link_libraries(kiru_platform PRIVATE Qt6::Gui Qt6::Widgets Qt6::DBus X11::X11)

@@ -6,6 +6,8 @@
 #include <QWindow>
 #include <cmath>
 
+#include "platform/x11_display.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -31,11 +33,6 @@ bool managerSupports(Display* display, Atom wanted) {
   }
   if (data) XFree(data);
   return found;
-}
-
-Display* qtDisplay() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->display() : nullptr;
 }
 
 QWindow* ourTopLevel(std::uint32_t id) {

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/x11_display.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -144,9 +146,8 @@ struct DisplayCloser {
 }  // namespace
 
 X11ForeignWindows::X11ForeignWindows() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (x11 && x11->display()) {
-    display_ = std::shared_ptr<Display>(x11->display(), [](Display*) {});
+  if (Display* shared = qtDisplay()) {
+    display_ = std::shared_ptr<Display>(shared, [](Display*) {});
   } else if (Display* own = XOpenDisplay(nullptr)) {
     display_ = std::shared_ptr<Display>(own, DisplayCloser{});
   }
