@@ -30,18 +30,19 @@ using namespace kiru::testmedia;
 const char* const Usage =
     "usage: mediagen [options] OUTPUT\n"
     "Writes a test clip: colour bars, a burnt-in frame counter and a sine tone.\n"
-    "The container follows OUTPUT's extension: .mp4 .mov .mkv .avi .ts .mpg .wmv .mp3 .dv (also .m4v .3gp).\n"
+    "The container follows OUTPUT's extension: .mp4 .mov .mkv .avi .ts .mpg .wmv .mp3 .dv .flac (also .m4v .3gp).\n"
     "  --duration S       length in seconds (default 2)\n"
     "  --size WxH         picture size as displayed (default 320x240)\n"
     "  --rate R           frame rate, e.g. 25, 29.97 or 30000/1001 (default 25)\n"
-    "  --vcodec C         h264, mpeg4, mpeg2, wmv2, mjpeg or dv (default h264; dv wants\n"
+    "  --vcodec C         h264, mpeg4, mpeg1, mpeg2, wmv2, mjpeg or dv (default h264; dv wants\n"
     "                     --size 720x576 --rate 25 and, in .dv, --acodec pcm or none)\n"
     "  --vbitrate N       video bit rate in kbit/s (default: the codec's quality default)\n"
-    "  --acodec C         aac, ac3, pcm, mp2, mp3, wma or none (default aac)\n"
+    "  --acodec C         aac, ac3, pcm, mp2, mp3, wma, flac or none (default aac)\n"
     "  --no-video         audio only\n"
     "  --tone HZ          tone frequency (default 1000)\n"
     "  --level A          tone amplitude, 0..1 of full scale (default 0.25)\n"
     "  --sample-rate N    audio sample rate (default 48000)\n"
+    "  --bits N           bits a sample: 16, or 24 with --acodec flac (default 16)\n"
     "  --channels N       1, 2 or 6 (5.1; every channel carries the tone) (default 2)\n"
     "  --channel-tones    each channel its own tone: --tone times 1, 5/4, 3/2, 7/4, ... in\n"
     "                     channel order, so the channels are unrelated, as a film's\n"
@@ -81,6 +82,8 @@ const char* const Usage =
     "                     placeholder takes the anchor's turn, user data says packed\n"
     "  --faststart        .mp4 and .mov: the index at the front, so a file cut short still\n"
     "                     states its whole length (a download or copy that stopped)\n"
+    "  --format NAME      the container by its libavformat name instead of by the extension\n"
+    "                     (svcd: a Super Video CD's program stream)\n"
     "  --help             this text\n";
 
 struct Options {
@@ -93,6 +96,7 @@ struct Options {
   bool video = true;
   double tone = 1000, level = 0.25;
   int sampleRate = 48000, channels = 2;
+  int bits = 16;  // --bits
   bool channelTones = false;
   AVRational sar{1, 1};
   int rotate = 0;
@@ -110,6 +114,7 @@ struct Options {
   std::string output;
   bool faststart = false;  // --faststart
   bool packed = false;     // --packed
+  std::string format;      // --format
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -161,6 +166,8 @@ Options parseOptions(int argc, char** argv) {
       o.level = std::atof(value());
     } else if (a == "--sample-rate") {
       o.sampleRate = std::atoi(value());
+    } else if (a == "--bits") {
+      o.bits = std::atoi(value());
     } else if (a == "--channels") {
       o.channels = std::atoi(value());
     } else if (a == "--channel-tones") {
@@ -210,6 +217,8 @@ Options parseOptions(int argc, char** argv) {
       o.packed = true;
     } else if (a == "--faststart") {
       o.faststart = true;
+    } else if (a == "--format") {
+      o.format = value();
     } else if (!a.empty() && a[0] == '-') {
       fail("unknown option " + a + " (see --help)");
     } else {
@@ -221,6 +230,7 @@ Options parseOptions(int argc, char** argv) {
   if (o.rotate != 0 && o.rotate != 90 && o.rotate != 180 && o.rotate != 270) fail("--rotate must be 0, 90, 180 or 270");
   if (o.channels != 1 && o.channels != 2 && o.channels != 6) fail("--channels must be 1, 2 or 6");
   if (!o.video && o.acodec == "none") fail("neither video nor audio");
+  if (o.bits != 16 && !(o.bits == 24 && o.acodec == "flac")) fail("--bits must be 16, or 24 with --acodec flac");
   if ((o.width % 2 || o.height % 2) && !o.yuv444) fail("--size must be even (odd sides need --yuv444)");
   if (o.yuv444 && (o.vcodec != "h264" || o.rotate || o.sar.num != o.sar.den || o.changeAt > 0))
     fail("--yuv444 takes H.264 without --rotate, --sar or --size-change");
@@ -575,11 +585,12 @@ void openEncoder(AVFormatContext* oc, Stream& s, const AVCodec* codec) {
 // A video encoder for pictures of this display size.
 av::CodecPtr videoEncoder(const AVFormatContext* oc, const Options& o, int width, int height) {
   const char* name = o.vcodec == "h264"    ? "libx264"
+                     : o.vcodec == "mpeg1" ? "mpeg1video"
                      : o.vcodec == "mpeg2" ? "mpeg2video"
                      : o.vcodec == "dv"    ? "dvvideo"
                                            : o.vcodec.c_str();
-  if (o.vcodec != "h264" && o.vcodec != "mpeg4" && o.vcodec != "mjpeg" && o.vcodec != "mpeg2" && o.vcodec != "wmv2" &&
-      o.vcodec != "dv")
+  if (o.vcodec != "h264" && o.vcodec != "mpeg4" && o.vcodec != "mjpeg" && o.vcodec != "mpeg1" && o.vcodec != "mpeg2" &&
+      o.vcodec != "wmv2" && o.vcodec != "dv")
     fail("unknown --vcodec " + o.vcodec);
   const AVCodec* codec = avcodec_find_encoder_by_name(name);
   if (!codec) fail(std::string("no encoder ") + name);
@@ -595,7 +606,7 @@ av::CodecPtr videoEncoder(const AVFormatContext* oc, const Options& o, int width
   // fall back behind the old one's: no reordering then.
   e->max_b_frames = o.vcodec == "mjpeg" || o.vcodec == "wmv2" || o.vcodec == "dv" || o.changeAt > 0 ? 0 : 2;
   if (o.vbitrate > 0) e->bit_rate = int64_t(o.vbitrate) * 1000;
-  if ((o.vcodec == "mpeg4" || o.vcodec == "mpeg2" || o.vcodec == "wmv2") && o.vbitrate <= 0) {
+  if ((o.vcodec == "mpeg4" || o.vcodec == "mpeg1" || o.vcodec == "mpeg2" || o.vcodec == "wmv2") && o.vbitrate <= 0) {
     e->flags |= AV_CODEC_FLAG_QSCALE;
     e->global_quality = FF_QP2LAMBDA * 4;
   }
@@ -645,13 +656,14 @@ Stream makeVideo(AVFormatContext* oc, const Options& o) {
 }
 
 Stream makeAudio(AVFormatContext* oc, const Options& o) {
-  const char* name = o.acodec == "aac"   ? "aac"
-                     : o.acodec == "ac3" ? "ac3"
-                     : o.acodec == "pcm" ? "pcm_s16le"
-                     : o.acodec == "mp2" ? "mp2"
-                     : o.acodec == "mp3" ? "libmp3lame"
-                     : o.acodec == "wma" ? "wmav2"
-                                         : nullptr;
+  const char* name = o.acodec == "aac"    ? "aac"
+                     : o.acodec == "ac3"  ? "ac3"
+                     : o.acodec == "pcm"  ? "pcm_s16le"
+                     : o.acodec == "mp2"  ? "mp2"
+                     : o.acodec == "mp3"  ? "libmp3lame"
+                     : o.acodec == "wma"  ? "wmav2"
+                     : o.acodec == "flac" ? "flac"
+                                          : nullptr;
   if (!name) fail("unknown --acodec " + o.acodec);
   const AVCodec* codec = avcodec_find_encoder_by_name(name);
   if (!codec) fail(std::string("no encoder ") + name);
@@ -659,6 +671,11 @@ Stream makeAudio(AVFormatContext* oc, const Options& o) {
   s.enc.reset(avcodec_alloc_context3(codec));
   AVCodecContext* e = s.enc.get();
   e->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  if (o.bits == 24) {
+    // 24-bit samples travel in 32-bit words, the low byte unused.
+    e->sample_fmt = AV_SAMPLE_FMT_S32;
+    e->bits_per_raw_sample = 24;
+  }
   e->sample_rate = o.sampleRate;
   av_channel_layout_default(&e->ch_layout, o.channels);
   // 64 kbit/s a channel keeps the tone clean in every channel of a 5.1 stream.
@@ -726,6 +743,9 @@ void putSample(AVFrame* f, int i, const std::vector<double>& values) {
       case AV_SAMPLE_FMT_S16:
         reinterpret_cast<int16_t*>(f->data[0])[i * channels + ch] = int16_t(std::lround(v * 32767));
         break;
+      case AV_SAMPLE_FMT_S32:
+        reinterpret_cast<int32_t*>(f->data[0])[i * channels + ch] = int32_t(std::lround(v * 2147483647.0));
+        break;
       default:
         fail("the audio encoder wants a sample format this generator does not write");
     }
@@ -738,7 +758,7 @@ int main(int argc, char** argv) {
   const Options o = parseOptions(argc, argv);
   av_log_set_level(AV_LOG_FATAL);  // it reports its own failures
   AVFormatContext* raw = nullptr;
-  avformat_alloc_output_context2(&raw, nullptr, nullptr, o.output.c_str());
+  avformat_alloc_output_context2(&raw, nullptr, o.format.empty() ? nullptr : o.format.c_str(), o.output.c_str());
   if (!raw) fail("unknown container for " + o.output);
   av::OutputPtr oc(raw);
 

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <cmath>
 #include <iterator>
+#include <new>
 #include <string>
 
 namespace kiru::zentrix {
@@ -52,6 +53,42 @@ AVPixelFormat pickPixelFormat(const AVCodec* codec) {
     for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
       if (*p == want) return want;
   return codec->pix_fmts[0];
+}
+
+// The lowest sample rate an output is given.
+constexpr int LowestSoundRate = 8000;
+
+// The audio encoder at this sample rate; null when the encoder refuses it.
+av::CodecPtr openAudioEncoderAt(const Request& r, const AVOutputFormat* fmt, const AVCodec* codec,
+                                const AVCodecParameters& source, int rate) {
+  av::CodecPtr enc(avcodec_alloc_context3(codec));
+  AVCodecContext* e = enc.get();
+  if (!e) throw std::bad_alloc();
+
+  e->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+    if (*f == AV_SAMPLE_FMT_FLTP) e->sample_fmt = *f;
+  e->sample_rate = rate;
+  e->time_base = {1, rate};
+
+  // Small players play mono and stereo; more channels only when asked for.
+  int channels = r.channels > 0 ? r.channels : std::min(source.ch_layout.nb_channels, 2);
+  if (codec->id == AV_CODEC_ID_WMAV2 || codec->id == AV_CODEC_ID_MP3) channels = std::min(channels, 2);
+  av_channel_layout_default(&e->ch_layout, channels);
+  if (const AVChannelLayout* list = codec->ch_layouts) {
+    bool supported = false;
+    for (const AVChannelLayout* l = list; l->nb_channels; ++l)
+      supported = supported || av_channel_layout_compare(l, &e->ch_layout) == 0;
+    if (!supported) {
+      av_channel_layout_uninit(&e->ch_layout);
+      av_channel_layout_default(&e->ch_layout, 2);
+    }
+  }
+  e->bit_rate = (r.audioKbps > 0 ? r.audioKbps : 128) * 1000;
+  if (codec->id == AV_CODEC_ID_AAC) e->profile = FF_PROFILE_AAC_LOW;
+  if (fmt->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(e, codec, nullptr) < 0) return nullptr;
+  return enc;
 }
 
 // An MPEG-4 Visual Simple Profile level: what a player of that level can take.
@@ -246,13 +283,6 @@ av::CodecPtr openAudioEncoder(const Request& r, const AVOutputFormat* fmt, const
   const AVCodec* codec = chooseAudio(r.audioCodec, fmt, r.output);
   if (!codec || codec->type != AVMEDIA_TYPE_AUDIO) throw Failure{"Unknown audio codec requested"};
   checkContainerTakes(fmt, codec);
-  av::CodecPtr enc(avcodec_alloc_context3(codec));
-  AVCodecContext* e = enc.get();
-
-  e->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-  for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
-    if (*f == AV_SAMPLE_FMT_FLTP) e->sample_fmt = *f;
-
   int rate = r.sampleRate > 0 ? r.sampleRate : source.sample_rate;
   if (const int* list = codec->supported_samplerates) {
     int best = list[0];
@@ -260,27 +290,14 @@ av::CodecPtr openAudioEncoder(const Request& r, const AVOutputFormat* fmt, const
       if (std::abs(*list - rate) < std::abs(best - rate)) best = *list;
     rate = best;
   }
-  e->sample_rate = rate;
-  e->time_base = {1, rate};
-
-  // Small players play mono and stereo; more channels only when asked for.
-  int channels = r.channels > 0 ? r.channels : std::min(source.ch_layout.nb_channels, 2);
-  if (codec->id == AV_CODEC_ID_WMAV2 || codec->id == AV_CODEC_ID_MP3) channels = std::min(channels, 2);
-  av_channel_layout_default(&e->ch_layout, channels);
-  if (const AVChannelLayout* list = codec->ch_layouts) {
-    bool supported = false;
-    for (const AVChannelLayout* l = list; l->nb_channels; ++l)
-      supported = supported || av_channel_layout_compare(l, &e->ch_layout) == 0;
-    if (!supported) {
-      av_channel_layout_uninit(&e->ch_layout);
-      av_channel_layout_default(&e->ch_layout, 2);
-    }
+  // An encoder that lists no rates may still refuse the source's: WMA takes
+  // no more than 48 kHz. A rate that nobody asked for is then halved (96 kHz
+  // becomes 48, 88.2 becomes 44.1) until the encoder takes it.
+  for (;; rate /= 2) {
+    if (av::CodecPtr enc = openAudioEncoderAt(r, fmt, codec, source, rate)) return enc;
+    if (r.sampleRate > 0 || rate / 2 < LowestSoundRate)
+      throw Failure{"Could not start the audio encoder with these settings"};
   }
-  e->bit_rate = (r.audioKbps > 0 ? r.audioKbps : 128) * 1000;
-  if (codec->id == AV_CODEC_ID_AAC) e->profile = FF_PROFILE_AAC_LOW;
-  if (fmt->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(e, codec, nullptr) < 0) throw Failure{"Could not start the audio encoder with these settings"};
-  return enc;
 }
 
 }  // namespace kiru::zentrix

@@ -47,6 +47,14 @@ TEST(ZentrixProbe, DurationAndDisplaySize) {
       {"sound.mp4", {"--no-video"}, "00:00:02.00", ""},
       // Odd sides are reported as they are, not rounded up to even ones.
       {"odd.mp4", {"--size", "17x13", "--yuv444", "--acodec", "none"}, "00:00:02.00", "   17x  13"},
+      // Studio sound beyond what the scratch file's encoder takes (48 kHz at
+      // most), and sound below it.
+      {"hires.flac", {"--no-video", "--acodec", "flac", "--sample-rate", "96000", "--bits", "24"}, "00:00:02.00", ""},
+      {"surround-192k.flac",
+       {"--no-video", "--acodec", "flac", "--sample-rate", "192000", "--bits", "24", "--channels", "6"},
+       "00:00:02.00",
+       ""},
+      {"phone.flac", {"--no-video", "--acodec", "flac", "--sample-rate", "8000", "--channels", "1"}, "00:00:02.00", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,6 +64,7 @@ TEST(ZentrixProbe, DurationAndDisplaySize) {
     EXPECT_EQ(durationOf(r.output), c.duration) << r.output;
     EXPECT_EQ(resolutionOf(r.output), c.resolution) << r.output;
     EXPECT_FALSE(holdsProbeRejection(r.output)) << r.output;
+    EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
     EXPECT_GT(fs::file_size(scratch), 0u);
   }
 }
