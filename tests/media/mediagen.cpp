@@ -16,6 +16,8 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -84,6 +86,9 @@ const char* const Usage =
     "                     states its whole length (a download or copy that stopped)\n"
     "  --format NAME      the container by its libavformat name instead of by the extension\n"
     "                     (svcd: a Super Video CD's program stream)\n"
+    "  --cut-last-sound-frame  .mpg with --acodec mp2: the file ends inside its last MP2\n"
+    "                     frame, just after the frame's bit allocation, as a recording\n"
+    "                     stopped mid-frame\n"
     "  --help             this text\n";
 
 struct Options {
@@ -115,6 +120,7 @@ struct Options {
   bool faststart = false;  // --faststart
   bool packed = false;     // --packed
   std::string format;      // --format
+  bool cutLastSoundFrame = false;
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -219,6 +225,8 @@ Options parseOptions(int argc, char** argv) {
       o.faststart = true;
     } else if (a == "--format") {
       o.format = value();
+    } else if (a == "--cut-last-sound-frame") {
+      o.cutLastSoundFrame = true;
     } else if (!a.empty() && a[0] == '-') {
       fail("unknown option " + a + " (see --help)");
     } else {
@@ -237,6 +245,9 @@ Options parseOptions(int argc, char** argv) {
   if (o.packed && (o.vcodec != "mpeg4" || o.output.size() < 4 || o.output.substr(o.output.size() - 4) != ".avi" ||
                    o.changeAt > 0 || o.vfr))
     fail("--packed takes .avi with --vcodec mpeg4, without --size-change or --vfr");
+  if (o.cutLastSoundFrame &&
+      (o.acodec != "mp2" || o.output.size() < 4 || o.output.substr(o.output.size() - 4) != ".mpg"))
+    fail("--cut-last-sound-frame takes .mpg with --acodec mp2");
   if (o.panSpeed < 0) fail("--pan-speed must not be negative");
   if (o.firstCounter < 0) fail("--first-counter must not be negative");
   if (o.start < 0) fail("--start must not be negative");
@@ -655,6 +666,48 @@ Stream makeVideo(AVFormatContext* oc, const Options& o) {
   return s;
 }
 
+// --cut-last-sound-frame: the program stream ends inside its last MP2
+// frame, 20 bytes in: past the header and the bit allocation, before the
+// scale factors and samples, which a decoder then reads as zeros.
+void cutInsideLastSoundFrame(const std::string& path) {
+  std::vector<uint8_t> d;
+  {
+    std::ifstream in(path, std::ios::binary);
+    d.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The last PES packet of an MPEG audio stream (ids 0xC0 to 0xDF).
+  size_t soundStart = 0, soundEnd = 0;
+  for (size_t i = 0; i + 14 <= d.size();) {
+    if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1) {
+      ++i;
+      continue;
+    }
+    const uint8_t id = d[i + 3];
+    if (id == 0xBA) {  // pack header, MPEG-2 or MPEG-1
+      i += (d[i + 4] >> 6) == 1 ? 14 + (d[i + 13] & 7) : 12;
+      continue;
+    }
+    if (id < 0xBB) {  // the end code
+      i += 4;
+      continue;
+    }
+    const size_t end = std::min(d.size(), i + 6 + (size_t(d[i + 4]) << 8 | d[i + 5]));
+    if (id >= 0xC0 && id <= 0xDF) soundStart = i, soundEnd = end;
+    i = end;
+  }
+  // Its last Layer II frame header.
+  for (size_t k = soundEnd >= 4 ? soundEnd - 4 : 0; k > soundStart + 6; --k) {
+    const bool header = d[k] == 0xFF && (d[k + 1] & 0xE6) == 0xE4 && (d[k + 2] >> 4) != 0 && (d[k + 2] >> 4) != 15 &&
+                        ((d[k + 2] >> 2) & 3) != 3;
+    if (!header) continue;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(d.data()), std::streamsize(k + 20));
+    if (!out) fail("cannot cut " + path);
+    return;
+  }
+  fail("no MP2 frame to cut in " + path);
+}
+
 Stream makeAudio(AVFormatContext* oc, const Options& o) {
   const char* name = o.acodec == "aac"    ? "aac"
                      : o.acodec == "ac3"  ? "ac3"
@@ -840,5 +893,7 @@ int main(int argc, char** argv) {
     }
   }
   if (av_write_trailer(oc.get()) < 0) fail("cannot finish " + o.output);
+  oc.reset();
+  if (o.cutLastSoundFrame) cutInsideLastSoundFrame(o.output);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "muxer.h"
 #include "output_file.h"
 #include "picture_plan.h"
+#include "sound_frame.h"
 #include "task_thread.h"
 #include "watchdog.h"
 
@@ -32,6 +33,22 @@ std::shared_ptr<AVFrame> sharedFrame(AVFrame* from) {
   if (!frame) throw std::bad_alloc();
   av_frame_move_ref(frame.get(), from);
   return frame;
+}
+
+// A sound frame shorter than its header announces: the end of the file
+// cut it off. Its decoder would read the missing bytes as zeros and play
+// them as a burst of noise.
+bool cutShort(const AVStream* st, const AVPacket* pkt) {
+  switch (st->codecpar->codec_id) {
+    case AV_CODEC_ID_MP1:
+    case AV_CODEC_ID_MP2:
+    case AV_CODEC_ID_MP3: {
+      const std::optional<size_t> bytes = mpegAudioFrameBytes(pkt->data, size_t(pkt->size));
+      return bytes && *bytes > size_t(pkt->size);
+    }
+    default:
+      return false;
+  }
 }
 
 struct FifoFreer {
@@ -205,6 +222,10 @@ void Run::seek() {
 
 void Run::decode(Lane& lane, const AVPacket* pkt) {
   // A damaged packet is skipped; the decoder resynchronises on the next one.
+  if (pkt && cutShort(lane.in, pkt)) {
+    damaged_ = true;
+    return;
+  }
   if (avcodec_send_packet(lane.decoder.get(), pkt) < 0 && pkt) {
     damaged_ = true;
     return;
