@@ -95,43 +95,62 @@ TEST(PicturePlan, StepsInOrder) {
 }
 
 // Sound mixed for one or two speakers: nothing can exceed full scale, the
-// centre (dialogue) and the surrounds stay 3 dB under the front pair, the
-// effects channel is left out, and a mono source keeps its level.
-TEST(ChannelMix, MixesDownWithoutGoingOverFullScale) {
+// centre (dialogue) and the surrounds, side or back, stay 3 dB under the
+// front pair on their own side, a rear centre is heard on both sides 6 dB
+// down, the effects channel is left out, and a mono source keeps its level.
+TEST(ChannelMix, EachChannelGoesToItsSideAtItsShare) {
+  constexpr double Full = 1, Down3dB = M_SQRT1_2, Down6dB = 0.5;
+  // A source channel's share of the left and of the right side.
+  struct Share {
+    double left, right;
+  };
+  constexpr Share Left{Full, 0}, Right{0, Full}, Centre{Down3dB, Down3dB}, Effects{0, 0}, SurroundLeft{Down3dB, 0},
+      SurroundRight{0, Down3dB}, RearCentre{Down6dB, Down6dB};
   struct Case {
     const char* name;
     uint64_t channels;
-    int outputs;
+    std::vector<Share> shares;  // in the layout's channel order
   };
-  const Case cases[] = {{"5.1", AV_CH_LAYOUT_5POINT1, 2},         {"5.1(back)", AV_CH_LAYOUT_5POINT1_BACK, 2},
-                        {"7.1", AV_CH_LAYOUT_7POINT1, 2},         {"quad", AV_CH_LAYOUT_QUAD, 2},
-                        {"5.1 to mono", AV_CH_LAYOUT_5POINT1, 1}, {"stereo to mono", AV_CH_LAYOUT_STEREO, 1}};
+  const Case cases[] = {
+      {"2.1", AV_CH_LAYOUT_2POINT1, {Left, Right, Effects}},
+      {"3.0", AV_CH_LAYOUT_SURROUND, {Left, Right, Centre}},
+      {"3.0(back)", AV_CH_LAYOUT_2_1, {Left, Right, RearCentre}},
+      {"4.0", AV_CH_LAYOUT_4POINT0, {Left, Right, Centre, RearCentre}},
+      {"quad", AV_CH_LAYOUT_QUAD, {Left, Right, SurroundLeft, SurroundRight}},
+      {"quad(side)", AV_CH_LAYOUT_2_2, {Left, Right, SurroundLeft, SurroundRight}},
+      {"5.0", AV_CH_LAYOUT_5POINT0, {Left, Right, Centre, SurroundLeft, SurroundRight}},
+      {"5.1", AV_CH_LAYOUT_5POINT1, {Left, Right, Centre, Effects, SurroundLeft, SurroundRight}},
+      {"5.1(back)", AV_CH_LAYOUT_5POINT1_BACK, {Left, Right, Centre, Effects, SurroundLeft, SurroundRight}},
+      {"6.1", AV_CH_LAYOUT_6POINT1, {Left, Right, Centre, Effects, RearCentre, SurroundLeft, SurroundRight}},
+      {"7.1",
+       AV_CH_LAYOUT_7POINT1,
+       {Left, Right, Centre, Effects, SurroundLeft, SurroundRight, SurroundLeft, SurroundRight}},
+      {"7.1(wide)",
+       AV_CH_LAYOUT_7POINT1_WIDE,
+       {Left, Right, Centre, Effects, Left, Right, SurroundLeft, SurroundRight}},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     AVChannelLayout layout;
-    ASSERT_EQ(av_channel_layout_from_mask(&layout, c.channels), 0);
-    const auto mix = channelMix(layout, c.outputs);
-    ASSERT_EQ(mix.size(), size_t(c.outputs));
-    const auto gain = [&](size_t out, AVChannel ch) {
-      const int i = av_channel_layout_index_from_channel(&layout, ch);
-      return i < 0 ? -1.0 : mix[out][size_t(i)];
-    };
-    for (size_t out = 0; out < mix.size(); ++out) {
-      // In phase and at full scale on every channel, an output reaches full scale and no more.
-      EXPECT_NEAR(std::accumulate(mix[out].begin(), mix[out].end(), 0.0), 1.0, 1e-9);
-      const double front = gain(out, c.outputs == 1 || out == 0 ? AV_CHAN_FRONT_LEFT : AV_CHAN_FRONT_RIGHT);
-      if (const double centre = gain(out, AV_CHAN_FRONT_CENTER); centre >= 0) {
-        EXPECT_NEAR(centre, front * M_SQRT1_2 * (c.outputs == 1 ? 2 : 1), 1e-9);
-      }
-      if (const double surround = gain(out, out == 0 ? AV_CHAN_SIDE_LEFT : AV_CHAN_SIDE_RIGHT); surround >= 0) {
-        EXPECT_NEAR(surround, front * M_SQRT1_2, 1e-9);
-      }
-      if (const double effects = gain(out, AV_CHAN_LOW_FREQUENCY); effects >= 0) {
-        EXPECT_EQ(effects, 0.0);
-      }
+    ASSERT_EQ(av_channel_layout_from_mask(&layout, c.channels), 0) << c.name;
+    ASSERT_EQ(size_t(layout.nb_channels), c.shares.size()) << c.name;
+    const auto stereo = channelMix(layout, 2), mono = channelMix(layout, 1);
+    ASSERT_EQ(stereo.size(), 2u) << c.name;
+    ASSERT_EQ(mono.size(), 1u) << c.name;
+    // In phase and at full scale on every channel, an output reaches full
+    // scale and no more; each channel's gain is given beside the front
+    // channel's on that side (mono hears both sides).
+    for (const auto* out : {&stereo[0], &stereo[1], &mono[0]}) {
+      EXPECT_NEAR(std::accumulate(out->begin(), out->end(), 0.0), 1.0, 1e-9) << c.name;
+    }
+    for (size_t i = 0; i < c.shares.size(); ++i) {
+      const Share& share = c.shares[i];
+      EXPECT_NEAR(stereo[0][i] / stereo[0][0], share.left, 1e-9) << c.name << ", left side, channel " << i;
+      EXPECT_NEAR(stereo[1][i] / stereo[1][1], share.right, 1e-9) << c.name << ", right side, channel " << i;
+      EXPECT_NEAR(mono[0][i] / mono[0][0], share.left + share.right, 1e-9) << c.name << ", mono, channel " << i;
     }
   }
   const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO, stereo = AV_CHANNEL_LAYOUT_STEREO;
+  EXPECT_EQ(channelMix(stereo, 1), (std::vector<std::vector<double>>{{0.5, 0.5}}));
   EXPECT_EQ(channelMix(mono, 2), (std::vector<std::vector<double>>{{1.0}, {1.0}}));
   EXPECT_TRUE(channelMix(stereo, 2).empty());
   EXPECT_TRUE(channelMixStep(stereo, 2).empty());
