@@ -27,6 +27,7 @@ set(KIRU_LOGIC_SOURCES
   output/output_name.cpp
   output/output_paths.cpp
   platform/command_line.cpp
+  platform/file_replace.cpp
   platform/file_system.cpp
   preview/player_start.cpp
   preview/preview_text.cpp

@@ -228,6 +228,7 @@ class TForm1 : public QWidget {
   void RejectSource(const QString& shown);
   QStringList givenFiles_;  // waiting for AddWaitingGivenFiles
   bool adding_ = false;     // AddWithProgress runs
+  bool settingsWriteReported_ = false;
 
   // ---- src/jobs/form_list_editing.cpp: the name editor, moving and removing rows ----
  public:

@@ -65,8 +65,14 @@ void TForm1::addButtonClick() {
     const std::optional<QByteArray> bytes = fs.readFile(settings);
     // A folder name the file can't hold (a line break) is simply not kept.
     if (const auto kept = profiles::WithProfileString(bytes.value_or(QByteArray()), AddSection, LastFolderKey,
-                                                      platform::folderOf(files.constFirst())))
-      fs.writeFile(settings, *kept);
+                                                      platform::folderOf(files.constFirst()))) {
+      QString problem;
+      const bool written = fs.writeFile(settings, *kept, &problem);
+      if (!written && !settingsWriteReported_)
+        AppendLog(QStringLiteral("\r\nThe settings could not be saved in ") + settings + QStringLiteral(": ") +
+                  problem + QStringLiteral(". The settings saved before stay.\r\n"));
+      settingsWriteReported_ = !written;  // told once until a save succeeds
+    }
   }
   AddFiles(files, profileIni);
 }

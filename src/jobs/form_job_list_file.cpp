@@ -44,6 +44,14 @@ QString RestoreQuestion(std::size_t count) {
                     : QStringLiteral("Restore the %1 files of the last session?").arg(count);
 }
 
+QString JobListUnsavedText(const QString& problem) {
+  const QString head =
+      QStringLiteral("The list cannot be saved: ") + problem + QStringLiteral(". Your files are safe; ");
+  return problem == QStringLiteral("the disk is full")
+             ? head + QStringLiteral("the list will be saved again when there is room.")
+             : head + QStringLiteral("the list will be saved again at the next change.");
+}
+
 }  // namespace
 
 QString TForm1::jobListPath() const {
@@ -120,16 +128,22 @@ void TForm1::SaveJobListNow(bool closing) {
   }
   const QByteArray bytes = jobs::WriteJobList(list);
   if (bytes == jobListWritten_) return;
-  if (!platform().fileSystem.writeFile(jobListPath(), bytes)) {
+  QString problem;
+  if (!platform().fileSystem.writeFile(jobListPath(), bytes, &problem)) {
+    // The file on disk is still the last one written; the next change tries
+    // again. Told once until a save succeeds, not at every change.
     if (!jobListWriteReported_) {
       jobListWriteReported_ = true;
-      AppendLog(QStringLiteral("\r\nThe job list could not be saved in ") + jobListPath() +
-                QStringLiteral(": it will not be offered back after a crash.\r\n"));
+      AppendLog(QStringLiteral("\r\nThe job list could not be saved in ") + jobListPath() + QStringLiteral(": ") +
+                problem + QStringLiteral(". The list saved before stays; it is saved again at the next change.\r\n"));
       ScrollLogToEnd();
+      // A box at the close would hold the window on its way out.
+      if (!closing) platform().dialogs.message(ApplicationTitle, JobListUnsavedText(problem));
     }
     return;
   }
   jobListWritten_ = bytes;
+  jobListWriteReported_ = false;
 }
 
 void TForm1::RestoreRows(const jobs::SavedJobList& list) {

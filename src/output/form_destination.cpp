@@ -53,8 +53,11 @@ void TForm1::LoadDestinationHistory() {
 }
 
 void TForm1::SaveDestinationHistory() {
-  if (!keepDestinationFile_)
-    platform().fileSystem.writeFile(folders().destinationIni, destinationHistory_.FileContent());
+  QString problem;
+  if (!keepDestinationFile_ &&
+      !platform().fileSystem.writeFile(folders().destinationIni, destinationHistory_.FileContent(), &problem))
+    AppendLog(QStringLiteral("\r\nThe destination history could not be saved in ") + folders().destinationIni +
+              QStringLiteral(": ") + problem + QStringLiteral(". The history saved before stays.\r\n"));
   destinationHistory_.Clear();
 }
 

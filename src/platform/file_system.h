@@ -50,9 +50,12 @@ class FileSystem {
 
   // The whole content of a file; nothing when it is missing or can't be read.
   virtual std::optional<QByteArray> readFile(const QString& path) = 0;
-  // Replaces the file's content with bytes as one step: a failed write leaves
-  // the old content whole. False when it can't be written.
-  virtual bool writeFile(const QString& path, const QByteArray& bytes) = 0;
+  // Replaces the file's content with bytes as one step: the new content is
+  // written whole and reaches the disk before it takes the name, so a failed
+  // write (a full disk) leaves the old content exactly as it was. False when
+  // it can't be written, with the reason for the user in problem ("the disk
+  // is full") when one is given.
+  virtual bool writeFile(const QString& path, const QByteArray& bytes, QString* problem = nullptr) = 0;
   // Deletes a regular file that no process holds, as a program's leftover:
   // one that a process has open or locked (a program still writing it) is
   // left alone. True when it was there and is gone.

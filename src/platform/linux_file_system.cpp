@@ -15,12 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/unique_fd.h"
 
 namespace kiru::platform {
@@ -294,9 +294,10 @@ std::optional<QByteArray> LinuxFileSystem::readFile(const QString& path) {
   return file.readAll();
 }
 
-bool LinuxFileSystem::writeFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+bool LinuxFileSystem::writeFile(const QString& path, const QByteArray& bytes, QString* problem) {
+  const std::optional<QString> failure = ReplaceFileContent(path, bytes);
+  if (failure && problem) *problem = *failure;
+  return !failure;
 }
 
 bool LinuxFileSystem::removeUnheldFile(const QString& path) {

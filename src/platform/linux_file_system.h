@@ -21,7 +21,7 @@ class LinuxFileSystem final : public FileSystem {
   QStringList listFiles(const QString& folder, const QString& wildcard) override;
   std::int64_t fileSize(const QString& path) override;
   std::optional<QByteArray> readFile(const QString& path) override;
-  bool writeFile(const QString& path, const QByteArray& bytes) override;
+  bool writeFile(const QString& path, const QByteArray& bytes, QString* problem = nullptr) override;
   bool removeUnheldFile(const QString& path) override;
   bool removeFile(const QString& path) override;
   bool renameFile(const QString& from, const QString& to) override;

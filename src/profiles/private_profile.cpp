@@ -1,10 +1,10 @@
 #include "profiles/private_profile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <optional>
 
+#include "platform/file_replace.h"
 #include "profiles/eight_bit_text.h"
 
 namespace kiru::profiles {
@@ -203,15 +203,18 @@ QString ReadProfileString(const QString& file, const QString& section, const QSt
 
 QStringList ReadSectionNames(const QString& file) { return SectionNamesOf(LoadBytes(file).value_or(QByteArray())); }
 
-bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value) {
+bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value,
+                        QString* problem) {
+  const auto fail = [problem](const QString& why) {
+    if (problem) *problem = why;
+    return false;
+  };
   const auto loaded = LoadBytes(file);
-  if (!loaded && QFile::exists(file)) return false;  // unreadable: never clobber it
+  if (!loaded && QFile::exists(file)) return fail(QStringLiteral("it can't be read"));  // never clobber it
   const std::optional<QByteArray> bytes = WithProfileString(loaded.value_or(QByteArray()), section, key, value);
-  if (!bytes) return false;
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(*bytes) != bytes->size()) return false;
-  return out.commit();
+  if (!bytes) return fail(QStringLiteral("the value can't be kept in the file"));
+  if (const std::optional<QString> failure = platform::ReplaceFileContent(file, *bytes)) return fail(*failure);
+  return true;
 }
 
 }  // namespace kiru::profiles

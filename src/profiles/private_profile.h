@@ -30,8 +30,10 @@ QStringList ReadSectionNames(const QString& file);
 // Sets key in section to value, creating the file and the section when they
 // are missing; other lines keep their text. The file is replaced atomically,
 // so a full disk leaves the former content. Texts with line breaks are
-// refused (they would forge other keys). Returns whether the file was written.
-bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
+// refused (they would forge other keys). Returns whether the file was
+// written; when not, why in problem (when given).
+bool WriteProfileString(const QString& file, const QString& section, const QString& key, const QString& value,
+                        QString* problem = nullptr);
 
 // The same rules on a file's bytes. A file that is not valid UTF-8 is read
 // as Windows-1252; WithProfileString gives the new bytes in the encoding the

@@ -2,11 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "platform/file_replace.h"
 #include "profiles/eight_bit_text.h"
 
 namespace kiru::profiles {
@@ -324,11 +324,7 @@ LibraryReading ReadLibraryFile(const QString& path) {
 }
 
 std::optional<QString> WriteLibraryFile(const QString& path, const QList<SelectorRecord>& records) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  const QByteArray bytes = WriteSelectorRecords(records);
-  if (file.write(bytes) != bytes.size() || !file.commit()) return file.errorString();
-  return std::nullopt;
+  return platform::ReplaceFileContent(path, WriteSelectorRecords(records));
 }
 
 }  // namespace kiru::profiles

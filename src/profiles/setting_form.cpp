@@ -246,8 +246,15 @@ bool TSettingFrm::WriteUserProfile(const QString& profileName, const QString& li
       {"ResolutionMuti", copied("ResolutionMuti", QStringLiteral("F"))},
       {"filename", libraryPath},
   };
-  for (const auto& [key, value] : keys)
-    if (!profiles::WriteProfileString(UserProfileIni, profileName, QString::fromLatin1(key), value)) return false;
+  for (const auto& [key, value] : keys) {
+    QString problem;
+    if (!profiles::WriteProfileString(UserProfileIni, profileName, QString::fromLatin1(key), value, &problem)) {
+      dialogs_.message(ApplicationTitle,
+                       QStringLiteral("Cannot save the profile in\r\n%1\r\n\r\n%2.").arg(UserProfileIni, problem),
+                       platform::DialogIcon::Error);
+      return false;
+    }
+  }
   return true;
 }
 

@@ -51,8 +51,16 @@ std::optional<QByteArray> FakeFileSystem::readFile(const QString& path) {
   return it == contents.end() ? QByteArray() : it->second;
 }
 
-bool FakeFileSystem::writeFile(const QString& path, const QByteArray& bytes) {
-  if (folders.contains(path) || refuseWrite.contains(path) || !folders.contains(platform::folderOf(path))) return false;
+bool FakeFileSystem::writeFile(const QString& path, const QByteArray& bytes, QString* problem) {
+  writeTries << path;
+  if (const auto it = writeProblems.find(path); it != writeProblems.end()) {
+    if (problem) *problem = it.value();
+    return false;
+  }
+  if (folders.contains(path) || refuseWrite.contains(path) || !folders.contains(platform::folderOf(path))) {
+    if (problem) *problem = QStringLiteral("permission denied");
+    return false;
+  }
   files[path] = bytes.size();
   contents[path] = bytes;
   return true;

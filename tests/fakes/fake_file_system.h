@@ -2,6 +2,7 @@
 // the test lists; creations are recorded; chosen paths refuse creation.
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <map>
 
@@ -31,8 +32,8 @@ class FakeFileSystem : public platform::FileSystem {
   // A listed file's `contents` (empty unless set), unless it is unreadable.
   std::optional<QByteArray> readFile(const QString& path) override;
   // Lists the file with its new contents when its folder exists and it is
-  // neither a folder nor in refuseWrite.
-  bool writeFile(const QString& path, const QByteArray& bytes) override;
+  // neither a folder nor in refuseWrite or writeProblems.
+  bool writeFile(const QString& path, const QByteArray& bytes, QString* problem = nullptr) override;
   bool removeFile(const QString& path) override;
   // Moves a listed file with its contents to a free name in a listed folder.
   bool renameFile(const QString& from, const QString& to) override;
@@ -51,9 +52,11 @@ class FakeFileSystem : public platform::FileSystem {
   std::map<QString, QByteArray> contents;  // what a listed file holds, when a test cares
   QSet<QString> unreadable;                // readFile fails for these
   QSet<QString> refuseWrite;               // writeFile fails for these
+  QHash<QString, QString> writeProblems;   // writeFile fails for these, giving this reason
   QSet<QString> refuseCreate;              // createFolder fails for these
   QSet<QString> held;                      // open in some process: removeUnheldFile keeps them
   QStringList created;                     // folders made, in order
+  QStringList writeTries;                  // writeFile's paths, in order, written or not
   QStringList trash;                       // files moved to the trash, in order
   bool trashRefuses = false;               // as on a file system without a trash
   QString current = QStringLiteral("/");
