@@ -5,7 +5,7 @@
 
 namespace kiru::zentrix {
 
-ClockSplice::ClockSplice(const AVFormatContext* fc, const std::vector<int>& streams)
+ClockSplice::ClockSplice(const AVFormatContext* fc, const std::vector<int>& streams, bool fromStart)
     : enabled_(fc->iformat && (fc->iformat->flags & AVFMT_TS_DISCONT)) {
   for (int index : streams) {
     if (index < 0) continue;
@@ -14,7 +14,9 @@ ClockSplice::ClockSplice(const AVFormatContext* fc, const std::vector<int>& stre
     k.index = index;
     k.timeBase = st->time_base;
     // Transport streams often leave a picture's duration out: one frame.
-    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+    k.picture = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    k.awaitsKey = !fromStart;
+    if (k.picture && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
       k.frameTime = 1 / av_q2d(st->avg_frame_rate);
     tracks_.push_back(k);
   }
@@ -47,6 +49,9 @@ void ClockSplice::place(AVPacket* pkt) {
         offsets_.push_back(nextPartStart(k) - double(first) * unit);
       }
       ++k.part;
+      k.partFirst = HUGE_VAL;
+      k.partPictures = 0;
+      k.awaitsKey = false;
     }
   }
   k.seen = true;
@@ -58,6 +63,14 @@ void ClockSplice::place(AVPacket* pkt) {
   if (duration > 0) k.lastDuration = duration;
   const int64_t shown = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
   k.end = std::max(k.end, double(shown) * unit + duration);
+  // A reading that begins within a part counts from a key picture with a
+  // time: no picture after it is shown before the earliest time from there on.
+  if (k.picture && k.awaitsKey && (pkt->flags & AV_PKT_FLAG_KEY) && pkt->pts != AV_NOPTS_VALUE) k.awaitsKey = false;
+  if (k.picture && !k.awaitsKey && k.partPictures >= 0) {
+    k.partFirst = std::min(k.partFirst, double(shown) * unit);
+    k.partPictures = pkt->duration > 0 ? k.partPictures + duration : -1;
+    if (k.partPictures > 0) k.end = std::max(k.end, k.partFirst + k.partPictures);
+  }
   end_ = std::max(end_, k.end);
 }
 

@@ -6,6 +6,7 @@
 // and no gap is filled with a frozen picture and silence.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,9 @@ class ClockSplice {
 
   // Follows the given streams of a source (-1 entries are skipped). Only
   // containers whose clock may jump are spliced; others pass unchanged.
-  ClockSplice(const AVFormatContext* fc, const std::vector<int>& streams);
+  // fromStart: the packets come from the source's first on, so the first
+  // part's pictures are all seen.
+  ClockSplice(const AVFormatContext* fc, const std::vector<int>& streams, bool fromStart = true);
 
   // Moves the packet's timestamps onto the joined time line, in place.
   void place(AVPacket* pkt);
@@ -45,6 +48,14 @@ class ClockSplice {
     double lastDuration = 0;  // seconds
     double end = 0;           // end of its latest packet on the joined line, seconds
     size_t part = 0;          // which part of the source it is in
+    // Pictures of one part follow each other without a gap, while a picture
+    // sent ahead of those shown before it may carry no time (MPEG's reference
+    // pictures): a part lasts at least its pictures' durations from its
+    // earliest. Unknown once a packet leaves its duration out.
+    bool picture = false;
+    bool awaitsKey = false;       // the reading began within the part: counting starts at a key picture
+    double partFirst = HUGE_VAL;  // earliest time of the part's pictures, joined line, seconds
+    double partPictures = 0;      // durations of the part's pictures so far, seconds; < 0 unknown
   };
   // Where a new part begins: after the end of every stream so far, leaving
   // room for another stream's last packet of the old part, which the reader

@@ -97,8 +97,9 @@ double readToEnd(AVFormatContext* fc, const Source& s, ClockSplice& splice) {
   return splice.end();
 }
 
+// The same from a place in the middle of the source.
 double readToEnd(AVFormatContext* fc, const Source& s) {
-  ClockSplice splice(fc, {s.videoIndex, s.audioIndex});
+  ClockSplice splice(fc, {s.videoIndex, s.audioIndex}, false);
   return readToEnd(fc, s, splice);
 }
 

@@ -258,7 +258,14 @@ void Run::onVideoFrame(AVFrame* f) {
     const AVRational rate = video_.in->r_frame_rate.num > 0 ? video_.in->r_frame_rate : plan_.rate;
     ts -= av_rescale_q(video_.decoder->has_b_frames, av_inv_q(rate), tb);
   }
-  if (ts == AV_NOPTS_VALUE) ts = lastTs_ == AV_NOPTS_VALUE ? 0 : lastTs_ + 1;
+  if (ts == AV_NOPTS_VALUE && lastTs_ != AV_NOPTS_VALUE) {
+    // A picture without a time follows the one before: MPEG's last reference
+    // picture, sent before the B-pictures shown ahead of it in a packet of
+    // no time of its own, leaves the decoder at its end with none.
+    const int64_t frameTicks = f->pkt_duration > 0 ? f->pkt_duration : av_rescale_q(1, av_inv_q(plan_.rate), tb);
+    ts = lastTs_ + std::max<int64_t>(1, frameTicks);
+  }
+  if (ts == AV_NOPTS_VALUE) ts = 0;
   lastTs_ = ts;
   const int64_t originTs = int64_t(std::llround(origin_ / av_q2d(tb)));
   const double t = (ts - originTs) * av_q2d(tb);

@@ -253,6 +253,40 @@ TEST(ZentrixTiming, PackedBPicturesInAvi) {
   EXPECT_LE(worstSyncError(pics, decodeSound(out)), 0.5 / 24);
 }
 
+// MPEG-1 and MPEG-2 video as discs and old cameras store it: an elementary
+// stream (no times of its own), a Super Video CD at a low rate and a short
+// program stream. The last reference picture is shown last but sent before
+// the B-pictures that precede it, in a packet that carries no time of its
+// own. The probe counts it in, and it comes out once, after the others.
+TEST(ZentrixTiming, MpegKeepsItsLastPicture) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    int pictures;
+  };
+  const std::vector<Case> cases = {
+      {"elementary.m1v", {"--vcodec", "mpeg1", "--acodec", "none", "--duration", "4"}, 100},
+      {"svcd.mpg",
+       {"--vcodec", "mpeg2", "--acodec", "mp2", "--size", "480x576", "--format", "svcd", "--vbitrate", "300",
+        "--duration", "4"},
+       100},
+      {"program-24.mpg", {"--vcodec", "mpeg2", "--acodec", "mp2", "--duration", "0.96"}, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = fixture(c.name, c.options);
+    EXPECT_NEAR(probedDuration(source), c.pictures * Frame, 0.005);
+    const std::string out = workPath("whole-" + c.name + ".mp4");
+    const ProgramResult r = convertWhole(source, out);
+    expectSuccess(r);
+    EXPECT_EQ(r.output.find("Note:"), std::string::npos) << r.output;
+    EXPECT_NEAR(seconds(mediaInfo(out, "Video;%Duration%")), c.pictures * Frame, 0.001);
+    const std::vector<Picture> pics = decodePictures(out);
+    EXPECT_EQ(pics.size(), size_t(c.pictures));
+    for (size_t i = 0; i < pics.size(); ++i) EXPECT_EQ(pics[i].counter(), int(i)) << "picture " << i;
+  }
+}
+
 // A Windows Media file whose header states a play duration 2 s longer than
 // its packets hold (a preroll counted in once more than the reader takes
 // off): probe and conversion take the length from the packets.
