@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTimer>
+#include <vector>
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
@@ -280,28 +281,26 @@ void TForm1::Timer1Timer() {
 }
 
 std::optional<double> TForm1::LaterJobsSeconds() const {
-  double seconds = 0;
-  if (stopAfterCurrent_) return seconds;
-  for (int i = CurrentJobIndex + 1; i < batchRows_; ++i) {
+  std::vector<convert::QueuedFile> rows;
+  for (int i = 0; i < listview->count(); ++i) {
     const jobs::JobRow* row = listview->row(i);
-    if (!row || row->status() == jobs::StatusDone) continue;
-    const std::int32_t length = TimeTextToSeconds(row->record.ClipLength);
-    if (length <= 0) return std::nullopt;
-    seconds += length;
+    // A row that is gone has nothing left to convert either.
+    rows.push_back(row ? convert::QueuedFile{row->status() == jobs::StatusDone,
+                                             static_cast<double>(TimeTextToSeconds(row->record.ClipLength))}
+                       : convert::QueuedFile{true, 0});
   }
-  return seconds;
+  return convert::LaterFilesSeconds(rows, CurrentJobIndex, batchRows_, stopAfterCurrent_);
 }
 
 void TForm1::ShowTimeLeft(jobs::JobRow* row) {
   const std::optional<double> later = LaterJobsSeconds();
-  const bool filesFollow = later && *later > 0;
   const convert::TimeLeftEstimator::Estimate estimate = timeLeft_.estimate(batchClock_.elapsed(), later);
   QStringList line = {PercentFormat};
-  if (const QString left = convert::ProgressLineTimeLeft(estimate, filesFollow); !left.isEmpty()) line << left;
+  if (const QString left = convert::ProgressLineTimeLeft(estimate, later); !left.isEmpty()) line << left;
   if (stopAfterCurrent_) line << QStringLiteral("stopping after this file");
   ProgressBar1->setFormat(line.join(QStringLiteral("  \u00b7  ")));
   if (row) {
-    if (const QString hint = convert::RowTimeLeftHint(estimate, filesFollow); hint != row->hint()) row->setHint(hint);
+    if (const QString hint = convert::RowTimeLeftHint(estimate, later); hint != row->hint()) row->setHint(hint);
   }
 }
 

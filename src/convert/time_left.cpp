@@ -22,6 +22,11 @@ constexpr std::int64_t SilenceMs = 2000;
 // How quickly a shown figure takes up a new estimate.
 constexpr double SmoothingSeconds = 5.0;
 
+// Whether the batch's figure says more than the file's.
+bool FilesFollow(const TimeLeftEstimator::Estimate& estimate, std::optional<double> laterSeconds) {
+  return estimate.batch && laterSeconds && *laterSeconds > 0;
+}
+
 }  // namespace
 
 double CountdownSmoother::next(double estimate, std::int64_t nowMs) {
@@ -101,6 +106,19 @@ TimeLeftEstimator::Estimate TimeLeftEstimator::estimate(std::int64_t nowMs, std:
   return result;
 }
 
+std::optional<double> LaterFilesSeconds(const std::vector<QueuedFile>& rows, int current, int batchRows,
+                                        bool stopAfterCurrent) {
+  double seconds = 0;
+  if (stopAfterCurrent) return seconds;
+  const int end = std::min(batchRows, static_cast<int>(rows.size()));
+  for (int i = current + 1; i < end; ++i) {
+    if (rows[i].done) continue;
+    if (rows[i].length <= 0) return std::nullopt;
+    seconds += rows[i].length;
+  }
+  return seconds;
+}
+
 QString TimeLeftText(double seconds) {
   if (seconds < 10) return QStringLiteral("a few seconds");
   if (const long fives = std::lround(seconds / 5) * 5; fives < 60) return QStringLiteral("about %1 s").arg(fives);
@@ -112,17 +130,18 @@ QString TimeLeftText(double seconds) {
   return QStringLiteral("about %1 h %2 min").arg(rounded / 60).arg(rounded % 60);
 }
 
-QString ProgressLineTimeLeft(const TimeLeftEstimator::Estimate& estimate, bool filesFollow) {
+QString ProgressLineTimeLeft(const TimeLeftEstimator::Estimate& estimate, std::optional<double> laterSeconds) {
   if (!estimate.file) return {};
   QString line = TimeLeftText(*estimate.file) + QStringLiteral(" left");
-  if (filesFollow && estimate.batch) line += QStringLiteral("  \u00b7  all files: ") + TimeLeftText(*estimate.batch);
+  if (FilesFollow(estimate, laterSeconds))
+    line += QStringLiteral("  \u00b7  all files: ") + TimeLeftText(*estimate.batch);
   return line;
 }
 
-QString RowTimeLeftHint(const TimeLeftEstimator::Estimate& estimate, bool filesFollow) {
+QString RowTimeLeftHint(const TimeLeftEstimator::Estimate& estimate, std::optional<double> laterSeconds) {
   if (!estimate.file) return {};
   QString hint = TimeLeftText(*estimate.file) + QStringLiteral(" left for this file");
-  if (filesFollow && estimate.batch)
+  if (FilesFollow(estimate, laterSeconds))
     hint += QStringLiteral(", ") + TimeLeftText(*estimate.batch) + QStringLiteral(" for all files");
   hint[0] = hint[0].toUpper();
   return hint + u'.';

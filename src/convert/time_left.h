@@ -67,13 +67,27 @@ class TimeLeftEstimator {
   CountdownSmoother batch_;
 };
 
+// A row of the list as the batch's time left sees it.
+struct QueuedFile {
+  bool done = false;  // converted already: nothing left to do
+  double length = 0;  // seconds; 0 or less when unknown
+};
+
+// The length of the files a batch will still convert after its current row:
+// those after `current` among its first `batchRows` rows (rows added while it
+// runs wait for the next batch), done rows left out. Nothing when one of them
+// has no length; 0 when the batch stops after the current file.
+std::optional<double> LaterFilesSeconds(const std::vector<QueuedFile>& rows, int current, int batchRows,
+                                        bool stopAfterCurrent);
+
 // "a few seconds", "about 45 s", "about 3 min", "about 1 h 25 min".
 QString TimeLeftText(double seconds);
 
 // Beside the percentage in the progress line: "about 3 min left", with
-// "all files: about 12 min" when files follow. Empty without an estimate.
-QString ProgressLineTimeLeft(const TimeLeftEstimator::Estimate& estimate, bool filesFollow);
+// "all files: about 12 min" when files follow (`laterSeconds` as
+// LaterFilesSeconds gives it). Empty without an estimate.
+QString ProgressLineTimeLeft(const TimeLeftEstimator::Estimate& estimate, std::optional<double> laterSeconds);
 // The converting row's tool tip, in a sentence.
-QString RowTimeLeftHint(const TimeLeftEstimator::Estimate& estimate, bool filesFollow);
+QString RowTimeLeftHint(const TimeLeftEstimator::Estimate& estimate, std::optional<double> laterSeconds);
 
 }  // namespace kiru::convert

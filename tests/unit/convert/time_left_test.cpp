@@ -111,25 +111,83 @@ TEST(TimeLeft, AStallRaisesTheFigureAndItRecovers) {
   ExpectNear(run.last().file, (600 - run.encoded()) / 2.0, 0.05);
 }
 
-TEST(TimeLeft, BatchAddsLaterFilesAtTheBatchPace) {
+TEST(TimeLeft, BatchReckonsLaterFilesAtTheBatchPaceNotTheFiles) {
   TimeLeftEstimator estimator;
   estimator.startBatch();
   {
-    // 120 s of source in 60 s of wall time, its start-up included.
+    // 120 s of source in 80 s of wall time, 10 s of them the start-up: a
+    // pace of 1.5 for the batch so far.
     Recorded first(estimator, 120);
-    first.go(1, 0);
-    first.go(59, 120.0 / 59);
+    first.go(10, 0);
+    first.go(70, 120.0 / 70);
     estimator.endJob(first.nowMs());
   }
-  Recorded second(estimator, 300);
+  // Three times faster than that.
+  Recorded second(estimator, 600);
   second.setLater(std::nullopt);
-  second.go(20, 2.0);
+  second.go(20, 4.5);
   EXPECT_TRUE(second.last().file);
   EXPECT_FALSE(second.last().batch);  // a later file of unknown length
-  second.setLater(600);
-  second.go(20, 2.0);
+  second.setLater(900);
+  second.go(40, 4.5);
   ASSERT_TRUE(second.last().file && second.last().batch);
-  ExpectNear(second.last().batch, *second.last().file + 600 / 2.0, 0.05);
+  // The later files will have start-ups and passages of their own: they
+  // are reckoned at the batch's pace, not at this file's.
+  const double batchPace = (120 + second.encoded()) / (80 + 60);
+  ExpectNear(second.last().batch, *second.last().file + 900 / batchPace, 0.05);
+}
+
+TEST(TimeLeft, ANewBatchForgetsTheLastOnesPace) {
+  TimeLeftEstimator estimator;
+  estimator.startBatch();
+  {
+    Recorded slow(estimator, 60);
+    slow.setLater(300);
+    slow.go(60, 1.0);
+    ASSERT_TRUE(slow.last().batch);
+    estimator.endJob(slow.nowMs());
+  }
+  estimator.startBatch();
+  Recorded fast(estimator, 600);
+  fast.setLater(1200);
+  fast.go(40, 4.0);
+  ExpectNear(fast.last().batch, *fast.last().file + 1200 / 4.0, 0.05);
+}
+
+TEST(TimeLeft, LaterFilesAreTheBatchsRowsAfterTheCurrentOneNotDone) {
+  const QueuedFile current{false, 600};
+  struct Case {
+    const char* name;
+    std::vector<QueuedFile> rows;
+    int current;
+    int batchRows;
+    bool stopAfterCurrent;
+    std::optional<double> seconds;
+  };
+  const Case cases[] = {
+      {"two follow", {current, {false, 100}, {false, 200}}, 0, 3, false, 300},
+      {"a done row", {current, {true, 100}, {false, 200}}, 0, 3, false, 200},
+      {"a done row of unknown length", {current, {true, 0}, {false, 200}}, 0, 3, false, 200},
+      {"one of unknown length", {current, {false, 0}, {false, 200}}, 0, 3, false, std::nullopt},
+      {"rows before the current one", {{false, 100}, {true, 50}, current, {false, 30}}, 2, 4, false, 30},
+      {"a row added while it runs", {current, {false, 100}, {false, 50}}, 0, 2, false, 100},
+      {"added while it runs, unknown length", {current, {false, 100}, {false, 0}}, 0, 2, false, 100},
+      {"only rows added while it runs", {current, {false, 100}}, 0, 1, false, 0},
+      {"stops after the current one", {current, {false, 100}, {false, 0}}, 0, 3, true, 0},
+      {"the last file", {{true, 100}, current}, 1, 2, false, 0},
+  };
+  // What the estimator makes of any of them; the words say "all files"
+  // only when files follow.
+  const TimeLeftEstimator::Estimate estimate{120, 400};
+  for (const Case& c : cases) {
+    const std::optional<double> later = LaterFilesSeconds(c.rows, c.current, c.batchRows, c.stopAfterCurrent);
+    EXPECT_EQ(later, c.seconds) << c.name;
+    const bool follow = c.seconds && *c.seconds > 0;
+    EXPECT_EQ(ProgressLineTimeLeft(estimate, later).contains("all files"), follow) << c.name;
+    EXPECT_EQ(RowTimeLeftHint(estimate, later).contains("for all files"), follow) << c.name;
+  }
+  EXPECT_EQ(ProgressLineTimeLeft(estimate, 300), QStringLiteral("about 2 min left  \u00b7  all files: about 7 min"));
+  EXPECT_EQ(RowTimeLeftHint(estimate, 0), QStringLiteral("About 2 min left for this file."));
 }
 
 TEST(TimeLeftText, Wording) {

@@ -124,6 +124,7 @@ TEST(JobListFile, DamagedOrForeignFilesGiveNoListAndSayWhy) {
       {Edited("\"VideoCodec\": \"h264\"", "\"VideoCodec\": null"), "VideoCodec"},
       {Edited("\"SourcePath\": \"/v/b.avi\"", "\"SourcePath\": \"\""), "row 2: SourcePath"},
       {Edited("\"OutputPath\": \"/o/b.mp4\"", "\"Output\": \"/o/b.mp4\""), "row 2: OutputPath"},
+      {Edited("\"OutputPath\": \"/o/b.mp4\"", "\"OutputPath\": \"\""), "row 2: OutputPath"},
   };
   for (const auto& [bytes, problem] : cases) {
     const JobListReading read = ReadJobList(bytes);

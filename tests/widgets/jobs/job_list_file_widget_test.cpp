@@ -42,11 +42,17 @@ class JobListFileWidgetTest : public QObject {
   void LeaveList(const jobs::SavedJobList& list) {
     fx_->fake.fileSystem.addFileHolding(ListPath(), jobs::WriteJobList(list));
   }
-  jobs::SavedJobList Kept() const {
+  // The list file as the next start reads it; nothing when there is none or
+  // it cannot be read, which an empty list is not.
+  std::optional<jobs::SavedJobList> Kept() const {
     const auto it = fx_->fake.fileSystem.contents.find(ListPath());
-    if (it == fx_->fake.fileSystem.contents.end()) return {};
-    const jobs::JobListReading reading = jobs::ReadJobList(it->second);
-    return reading.list.value_or(jobs::SavedJobList{});
+    if (it == fx_->fake.fileSystem.contents.end()) return std::nullopt;
+    return jobs::ReadJobList(it->second).list;
+  }
+  // How many rows the kept list holds; -1 when there is no list to read.
+  int KeptRows() const {
+    const std::optional<jobs::SavedJobList> kept = Kept();
+    return kept ? int(kept->rows.size()) : -1;
   }
   QStringList Statuses() const {
     QStringList s;
@@ -75,7 +81,7 @@ class JobListFileWidgetTest : public QObject {
     if (answer == DialogButton::No) {
       QCOMPARE(form.listview->count(), 0);
       QVERIFY(!form.startButton->isEnabled());
-      QCOMPARE(Kept().rows.size(), std::size_t(0));
+      QCOMPARE(KeptRows(), 0);
       return;
     }
     // Done stays done, the file that was converting is ready again.
@@ -90,10 +96,11 @@ class JobListFileWidgetTest : public QObject {
     QCOMPARE(b->record.OutputPath, QStringLiteral("/home/bob/KIRU/b.mp4"));
     QCOMPARE(form.listview->row(0)->hint(), QStringLiteral("The source ended at 00:01:20 of 00:01:30."));
     // The file now says a session runs, with the rows as they are now.
-    const jobs::SavedJobList kept = Kept();
-    QVERIFY(!kept.closedNormally);
-    QCOMPARE(kept.rows.size(), std::size_t(3));
-    QCOMPARE(kept.rows[1].texts.at(jobs::ColStatus), QStringLiteral("ready"));
+    const std::optional<jobs::SavedJobList> kept = Kept();
+    QVERIFY(kept);
+    QVERIFY(!kept->closedNormally);
+    QCOMPARE(kept->rows.size(), std::size_t(3));
+    QCOMPARE(kept->rows[1].texts.at(jobs::ColStatus), QStringLiteral("ready"));
   }
 
   void aNormalCloseBringsTheListBackWithoutAsking() {
@@ -109,21 +116,21 @@ class JobListFileWidgetTest : public QObject {
     TForm1& form = fx_->make();
     form.RestoreLastSession();
     QVERIFY(fx_->fake.dialogs.calls.empty());  // nothing to offer on a first start
-    QCOMPARE(Kept().rows.size(), std::size_t(0));
+    QCOMPARE(KeptRows(), 0);
     fx_->addJob("one.avi", "one.mp4");
     fx_->addJob("two.avi", "two.mp4");
-    QTRY_COMPARE(Kept().rows.size(), std::size_t(2));
+    QTRY_COMPARE(KeptRows(), 2);
     // A record changed without a trace in the list, then a click: the next
     // look at the list finds it.
     form.listview->row(1)->record.Volume = 300;
     QTest::mouseClick(form.listview->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
-    QTRY_COMPARE(Kept().rows[1].record.Volume, 300);
+    QTRY_COMPARE(Kept().value().rows[1].record.Volume, 300);
     form.listview->removeRow(0);
-    QTRY_COMPARE(Kept().rows.size(), std::size_t(1));
-    QVERIFY(!Kept().closedNormally);
+    QTRY_COMPARE(KeptRows(), 1);
+    QVERIFY(!Kept().value().closedNormally);
     fx_->form.reset();
-    QVERIFY(Kept().closedNormally);
-    QCOMPARE(Kept().rows.at(0).texts.at(jobs::ColSource), QStringLiteral("two.avi"));
+    QVERIFY(Kept().value().closedNormally);
+    QCOMPARE(Kept().value().rows.at(0).texts.at(jobs::ColSource), QStringLiteral("two.avi"));
   }
 
   void aDamagedFileIsReportedOnceAndSetAside_data() {
