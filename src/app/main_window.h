@@ -273,6 +273,9 @@ class TForm1 : public QWidget {
   void ScheduleJobListSave();
   void SaveJobListNow(bool closing);
   void RestoreRows(const jobs::SavedJobList& list);
+  // Removes the hidden partial outputs of restored rows that no process
+  // holds, and logs each.
+  void RemoveLeftPartials(const QList<jobs::JobRow*>& rows);
   // A list file that can't be read is renamed beside itself and the user
   // told; one that can't be renamed stays, and this run keeps no list.
   void SetAsideJobList(const QString& path, const QString& problem);

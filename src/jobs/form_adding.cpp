@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <optional>
 #include <utility>
 
@@ -39,6 +40,9 @@ constexpr int FolderReadRoom = 4096;
 
 // How often files given while a dialog is open look again.
 constexpr int GivenFilesRetryMs = 250;
+// How often files given at start-up look whether the window is on the
+// screen yet.
+constexpr int ShowWaitMs = 20;
 
 // The absolute path, without the trailing "/" a dropped folder may carry.
 QString AbsoluteSource(const QString& file) {
@@ -105,6 +109,12 @@ void TForm1::AddWaitingGivenFiles() {
   // must not change beneath it.
   if (adding_ || QApplication::activeModalWidget()) {
     QTimer::singleShot(GivenFilesRetryMs, this, &TForm1::AddWaitingGivenFiles);
+    return;
+  }
+  // Nor before a window being shown is on the screen: the add holds the
+  // window, which first shows itself and then how far the add has got.
+  if (isVisible() && !isMinimized() && windowHandle() && !windowHandle()->isExposed()) {
+    QTimer::singleShot(ShowWaitMs, this, &TForm1::AddWaitingGivenFiles);
     return;
   }
   const QStringList files = std::exchange(givenFiles_, {});

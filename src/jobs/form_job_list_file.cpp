@@ -7,6 +7,7 @@
 
 #include "app/app_identity.h"
 #include "app/main_window.h"
+#include "app/tool_command.h"
 #include "jobs/job_list.h"
 #include "jobs/job_list_file.h"
 #include "platform/platform.h"
@@ -149,17 +150,36 @@ void TForm1::SaveJobListNow(bool closing) {
 void TForm1::RestoreRows(const jobs::SavedJobList& list) {
   if (listview->isHidden()) listview->show();
   const bool wasEmpty = !trimBtn->isEnabled();
+  QList<jobs::JobRow*> rows;
+  rows.reserve(qsizetype(list.rows.size()));
   for (const jobs::SavedRow& saved : list.rows) {
     QStringList texts = saved.texts;
     const QString status = jobs::RestoredStatus(texts.at(jobs::ColStatus));
     texts[jobs::ColStatus] = status;
-    jobs::JobRow* row = listview->addRow(texts, saved.record);
+    auto* row = new jobs::JobRow(texts, saved.record);  // the list takes it below
     if (status == saved.texts.at(jobs::ColStatus) && status != jobs::StatusReady) row->setHint(saved.hint);
+    rows.append(row);
   }
+  // All rows in one step and the columns fitted once: a long list comes
+  // back at once instead of fitting every column to every row.
+  listview->addRows(rows);
   listview->fitColumns();
+  RemoveLeftPartials(rows);
   if (wasEmpty) {
     for (skin::PictureButton* button : {trimBtn, CropBtn, effectBtn, previewBtn}) button->setEnabled(true);
     if (!Timer1->isActive()) startButton->setEnabled(true);
+  }
+}
+
+void TForm1::RemoveLeftPartials(const QList<jobs::JobRow*>& rows) {
+  // A window killed together with its encoder leaves the hidden file the
+  // encoder was writing; one still held (an encoder that lives on) stays.
+  platform::FileSystem& fs = platform().fileSystem;
+  for (const jobs::JobRow* row : rows) {
+    const QString partial = EncoderPartialPath(row->record.OutputPath);
+    if (row->record.OutputPath.isEmpty() || !fs.fileExists(partial) || !fs.removeUnheldFile(partial)) continue;
+    AppendLog(QStringLiteral("\r\nRemoved the unfinished output left by the last session: ") + partial +
+              QStringLiteral("\r\n"));
   }
 }
 

@@ -32,6 +32,14 @@ JobListView::JobListView(QWidget* parent) : QTreeWidget(parent) {
   setColumnWidth(ColDuration, 80);
   setColumnWidth(ColDestination, 120);
   setColumnWidth(ColStatus, 60);
+  fitSoon_ = new QTimer(this);
+  fitSoon_->setSingleShot(true);
+  fitSoon_->setInterval(0);
+  connect(fitSoon_, &QTimer::timeout, this, &JobListView::fitColumns);
+  connect(model(), &QAbstractItemModel::rowsInserted, fitSoon_, qOverload<>(&QTimer::start));
+  connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+    if (column == ColSource || column == ColFileSize) fitSoon_->start();
+  });
   fitColumns();
 
   // The list shows only while it has rows.
@@ -51,8 +59,11 @@ int JobListView::indexOf(const JobRow* row) const { return indexOfTopLevelItem(c
 JobRow* JobListView::addRow(const QStringList& texts, TStartRecord record) {
   auto* row = new JobRow(texts, std::move(record));  // owned by the list from here on
   addTopLevelItem(row);
-  fitColumns();
   return row;
+}
+
+void JobListView::addRows(const QList<JobRow*>& rows) {
+  addTopLevelItems(QList<QTreeWidgetItem*>(rows.begin(), rows.end()));
 }
 
 void JobListView::removeRow(int index) {
@@ -106,6 +117,7 @@ void JobListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void JobListView::fitColumns() {
+  fitSoon_->stop();
   // Fit the caption and size columns to their content, never narrower than
   // their titles.
   for (int c : {int(ColSource), int(ColFileSize)}) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "jobs/start_record.h"
@@ -37,7 +38,11 @@ class JobListView : public QTreeWidget {
   JobRow* row(int index) const;
   int indexOf(const JobRow* row) const;
   // Appends a row with the five column texts; the row takes the record.
+  // The columns are fitted to it once control returns to the event loop,
+  // or at the next fitColumns().
   JobRow* addRow(const QStringList& texts, TStartRecord record);
+  // Appends many rows in one step, as a restored list brings them.
+  void addRows(const QList<JobRow*>& rows);
   // Removes and releases a row with its record.
   void removeRow(int index);
 
@@ -48,7 +53,9 @@ class JobListView : public QTreeWidget {
   // which the current and the selected jobs are found.
   void selectOnlyRowIfNoneSelected();
 
-  // Widths of the columns that fit their content, after rows changed.
+  // Widths of the columns that fit their content, after rows changed. Rows
+  // added and texts changed in those columns fit them by themselves, once
+  // for a whole burst of changes.
   void fitColumns();
 
   // Moves a row to another place in the list; the row itself travels, with
@@ -65,6 +72,10 @@ class JobListView : public QTreeWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  // Fitting looks at many rows: one fit per burst of changes, not per row.
+  QTimer* fitSoon_;
 };
 
 }  // namespace kiru::jobs

@@ -44,10 +44,21 @@ class JobListTest : public QObject {
     QCOMPARE(row->textAlignment(jobs::ColSource) & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
     for (int c = jobs::ColFileSize; c <= jobs::ColStatus; ++c)
       QCOMPARE(row->textAlignment(c) & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
-    // "Source" fits its content.
-    QVERIFY(list.columnWidth(jobs::ColSource) >= list.fontMetrics().horizontalAdvance(row->caption()));
+    // "Source" fits its content, once the rows added together are in.
+    QTRY_VERIFY(list.columnWidth(jobs::ColSource) >= list.fontMetrics().horizontalAdvance(row->caption()));
     QCOMPARE(row->text(jobs::ColDestination), row->caption() + QStringLiteral(".mp4"));
     QCOMPARE(row->status(), jobs::StatusReady);
+  }
+
+  // A caption that changes (the user renames a source) refits its column.
+  void columnsFollowChangedTexts() {
+    JobListView list;
+    jobs::JobRow* row = AddRow(list, QStringLiteral("a.avi"));
+    list.fitColumns();
+    const int narrow = list.columnWidth(jobs::ColSource);
+    row->setText(jobs::ColSource, QStringLiteral("a much longer name that the user typed for the holiday.avi"));
+    QTRY_VERIFY(list.columnWidth(jobs::ColSource) >= list.fontMetrics().horizontalAdvance(row->caption()));
+    QVERIFY(list.columnWidth(jobs::ColSource) > narrow);
   }
 
   void listIsHiddenWhileEmpty() {

@@ -1,8 +1,10 @@
 // What the window keeps for the user when the disk refuses it: the old file
 // stays, the reason is told once (in the log, and for the job list in a
-// box), and the next change tries again.
+// box), and the next change tries again. And the hidden partial outputs that
+// a killed run left beside the restored rows' outputs.
 #include <QtTest>
 
+#include "app/tool_command.h"
 #include "auxwin/log_window.h"
 #include "fakes/form_fixture.h"
 #include "fakes/sample_job.h"
@@ -89,6 +91,23 @@ class KeptFilesWidgetTest : public QObject {
     QCOMPARE(
         Log().count(QStringLiteral("The destination history could not be saved in ") + history + ": the disk is full."),
         1);
+  }
+
+  void restoredRowsLoseTheirUnheldPartials() {
+    jobs::SavedJobList list = TwoRows();
+    fakes::FakeFileSystem& fs = fx_->fake.fileSystem;
+    fs.addFileHolding(ListPath(), jobs::WriteJobList(list));
+    const QString left = EncoderPartialPath(list.rows[0].record.OutputPath);
+    const QString held = EncoderPartialPath(list.rows[1].record.OutputPath);
+    const QString stranger = QStringLiteral("/home/bob/KIRU/.other.mp4.zentrix-part");
+    for (const QString& path : {left, held, stranger}) fs.addFile(path, 1000);
+    fs.held << held;
+    fx_->make().RestoreLastSession();
+    QVERIFY(!fs.fileExists(left));
+    QVERIFY(fs.fileExists(held));
+    QVERIFY(fs.fileExists(stranger));
+    QVERIFY2(Log().contains("Removed the unfinished output left by the last session: " + left), qPrintable(Log()));
+    QVERIFY(!Log().contains(held));
   }
 };
 

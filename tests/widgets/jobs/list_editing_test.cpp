@@ -347,7 +347,7 @@ void ListEditingTest::openEditorFollowsItsRow() {
   // A wide new row widens the columns left of it.
   const int before = form().listEdit->x();
   f_->addJob(QString(80, u'w') + QStringLiteral(".avi"), QStringLiteral("wide.mp4"));
-  QVERIFY(form().listEdit->x() > before);
+  QTRY_VERIFY(form().listEdit->x() > before);
   QCOMPARE(form().listEdit->geometry(), editorPlace(edited));
   QVERIFY(form().listEdit->isVisibleTo(&form()));
   QCOMPARE(form().editedRow(), edited);
