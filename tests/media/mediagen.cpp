@@ -86,6 +86,9 @@ const char* const Usage =
     "  --cut-last-sound-frame  .mpg with --acodec mp2: the file ends inside its last MP2\n"
     "                     frame, just after the frame's bit allocation, as a recording\n"
     "                     stopped mid-frame\n"
+    "  --sound-burst S    from second S on, 64 ms of noise at 300 times full scale over the\n"
+    "                     tone in every channel, as a damaged frame decodes (AC-3 keeps such\n"
+    "                     peaks: they decode at hundreds of times full scale)\n"
     "  --help             this text\n";
 
 struct Options {
@@ -116,6 +119,7 @@ struct Options {
   bool faststart = false;  // --faststart
   bool packed = false;     // --packed
   bool cutLastSoundFrame = false;
+  double burstAt = -1;  // --sound-burst
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -218,6 +222,8 @@ Options parseOptions(int argc, char** argv) {
       o.faststart = true;
     } else if (a == "--cut-last-sound-frame") {
       o.cutLastSoundFrame = true;
+    } else if (a == "--sound-burst") {
+      o.burstAt = std::atof(value());
     } else if (!a.empty() && a[0] == '-') {
       fail("unknown option " + a + " (see --help)");
     } else {
@@ -655,6 +661,24 @@ Stream makeVideo(AVFormatContext* oc, const Options& o) {
   return s;
 }
 
+// Sound over full scale needs an encoder input that can carry it: floats.
+AVSampleFormat soundFormat(const AVCodec* codec, const Options& o) {
+  const AVSampleFormat first = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  if (o.level <= 1 && o.burstAt < 0) return first;
+  for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+    if (*f == AV_SAMPLE_FMT_FLTP || *f == AV_SAMPLE_FMT_FLT) return *f;
+  fail("sound over full scale needs an audio encoder that takes floats");
+}
+
+// --sound-burst: at `at` seconds, noise far over full scale, new in every
+// channel and sample.
+double burstNoise(const Options& o, double at) {
+  if (o.burstAt < 0 || at < o.burstAt || at >= o.burstAt + 0.064) return 0;
+  static uint32_t state = 2463534242u;
+  state = state * 1664525u + 1013904223u;
+  return 300.0 * (double(state >> 8) / double(1 << 24) * 2 - 1);
+}
+
 // --cut-last-sound-frame: the program stream ends inside its last MP2
 // frame, 20 bytes in: past the header and the bit allocation, before the
 // scale factors and samples, which a decoder then reads as zeros.
@@ -711,7 +735,7 @@ Stream makeAudio(AVFormatContext* oc, const Options& o) {
   Stream s;
   s.enc.reset(avcodec_alloc_context3(codec));
   AVCodecContext* e = s.enc.get();
-  e->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  e->sample_fmt = soundFormat(codec, o);
   e->sample_rate = o.sampleRate;
   av_channel_layout_default(&e->ch_layout, o.channels);
   // 64 kbit/s a channel keeps the tone clean in every channel of a 5.1 stream.
@@ -859,7 +883,7 @@ int main(int argc, char** argv) {
       const bool sounding = !o.beep || at - std::floor(at + 1e-9) < 0.1;
       for (size_t ch = 0; ch < values.size(); ++ch) {
         const double tone = o.channelTones ? o.tone * (1 + 0.25 * double(ch)) : o.tone;
-        values[ch] = sounding ? o.level * std::sin(2.0 * M_PI * tone * t) : 0.0;
+        values[ch] = (sounding ? o.level * std::sin(2.0 * M_PI * tone * t) : 0.0) + burstNoise(o, at);
       }
       putSample(aframe.get(), i, values);
     }

@@ -6,6 +6,7 @@
 #include "filter_graph.h"
 #include "muxer.h"
 #include "output_file.h"
+#include "peak_limiter.h"
 #include "picture_plan.h"
 #include "sound_frame.h"
 #include "task_thread.h"
@@ -83,6 +84,10 @@ struct Lane {
   double chainEnd = 0;               // end of the last frame that went into the graph, seconds of the clip
   int64_t encoded = 0;               // frames given to the encoder
   int64_t lastPts = AV_NOPTS_VALUE;  // last pts given to the encoder
+  // The last sound step, in the encoder's rate and channels, on floats; a
+  // converter to the encoder's sample format when that is another.
+  std::optional<PeakLimiter> limiter;
+  av::SwrPtr toEncoder;
   // Sound between the steps and an encoder that takes fixed-size frames, so
   // that only the very end gives a short frame.
   std::unique_ptr<AVAudioFifo, FifoFreer> fifo;
@@ -111,6 +116,8 @@ class Run {
   void buildVideoGraph(const AVFrame* f);
   void buildAudioGraph(const AVFrame* f);
   void drain(Lane& lane);
+  av::FramePtr soundFrame(AVSampleFormat format, int samples) const;
+  void limitSound(AVFrame* f);
   void encodeSound(AVFrame* f);
   void closeChain(Lane& lane);
   void finishLane(Lane& lane);
@@ -158,6 +165,18 @@ void Run::setUp() {
     audio_.decoder = openDecoder(audio_.in, 1);
     audio_.encoder = openAudioEncoder(r_, fmt, *audio_.in->codecpar);
     audio_.outIndex = muxer_.addStream(audio_.encoder.get());
+    AVCodecContext* e = audio_.encoder.get();
+    audio_.limiter.emplace(e->ch_layout.nb_channels, e->sample_rate);
+    if (e->sample_fmt != AV_SAMPLE_FMT_FLTP) {
+      SwrContext* raw = nullptr;
+      if (swr_alloc_set_opts2(&raw, &e->ch_layout, e->sample_fmt, e->sample_rate, &e->ch_layout, AV_SAMPLE_FMT_FLTP,
+                              e->sample_rate, 0, nullptr) < 0 ||
+          swr_init(raw) < 0) {
+        swr_free(&raw);
+        throw Failure{"Could not set up the picture or sound steps for this source"};
+      }
+      audio_.toEncoder.reset(raw);
+    }
   }
   std::string out = "Output: " + std::string(fmt->name);
   if (video_.active)
@@ -372,7 +391,8 @@ void Run::buildAudioGraph(const AVFrame* f) {
   // A new chain goes on where the last one ended, so the sound stays one
   // unbroken line of samples.
   const int64_t first = av_rescale(audio_.samplesOut, f->sample_rate, e->sample_rate);
-  const std::string chain = audioFilterChain(r_.length, r_.volume, mix, av_get_sample_fmt_name(e->sample_fmt),
+  // Floats, for the limiter after the steps.
+  const std::string chain = audioFilterChain(r_.length, r_.volume, mix, av_get_sample_fmt_name(AV_SAMPLE_FMT_FLTP),
                                              e->sample_rate, outLayout, first);
   audio_.graph.reset();
   audio_.graph.emplace(false, args, chain, 1);
@@ -388,7 +408,7 @@ void Run::drain(Lane& lane) {
   const AVRational tb = lane.graph->outputTimeBase();
   while (lane.graph->pull(out.get())) {
     if (&lane == &audio_) {
-      encodeSound(out.get());
+      limitSound(out.get());
       continue;
     }
     const int64_t pts = av_rescale_q(out->pts, tb, lane.encoder->time_base);
@@ -406,9 +426,48 @@ void Run::drain(Lane& lane) {
   }
 }
 
-// Sound out of the steps (nullptr: the end) to the encoder, in the frame
-// size it takes. Its timestamps count the samples, as the chains join
-// without gaps.
+// An empty frame of sound in the encoder's rate and channels.
+av::FramePtr Run::soundFrame(AVSampleFormat format, int samples) const {
+  const AVCodecContext* e = audio_.encoder.get();
+  av::FramePtr frame = av::makeFrame();
+  if (!frame) throw std::bad_alloc();
+  frame->nb_samples = samples;
+  frame->format = format;
+  frame->sample_rate = e->sample_rate;
+  av_channel_layout_copy(&frame->ch_layout, &e->ch_layout);
+  if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+  return frame;
+}
+
+// Sound out of the steps (nullptr: the end) through the limiter, which
+// holds back its look-ahead until the end, to the encoder in its sample
+// format.
+void Run::limitSound(AVFrame* f) {
+  PeakLimiter& limiter = *audio_.limiter;
+  if (f) {
+    audio_.samplesOut += f->nb_samples;
+    limiter.push(reinterpret_cast<const float* const*>(f->extended_data), size_t(f->nb_samples));
+    av_frame_unref(f);
+  } else {
+    limiter.finish();
+  }
+  if (const int ready = int(limiter.ready()); ready > 0) {
+    av::FramePtr limited = soundFrame(AV_SAMPLE_FMT_FLTP, ready);
+    limiter.take(reinterpret_cast<float* const*>(limited->extended_data), size_t(ready));
+    if (audio_.toEncoder) {
+      av::FramePtr converted = soundFrame(audio_.encoder->sample_fmt, ready);
+      if (swr_convert(audio_.toEncoder.get(), converted->extended_data, ready,
+                      const_cast<const uint8_t**>(limited->extended_data), ready) != ready)
+        throw Failure{"Could not pass a decoded frame to the picture or sound steps"};
+      limited = std::move(converted);
+    }
+    encodeSound(limited.get());
+  }
+  if (!f) encodeSound(nullptr);
+}
+
+// Sound (nullptr: the end) to the encoder, in the frame size it takes. Its
+// timestamps count the samples, as the chains join without gaps.
 void Run::encodeSound(AVFrame* f) {
   AVCodecContext* e = audio_.encoder.get();
   auto send = [&](AVFrame* frame) {
@@ -418,7 +477,6 @@ void Run::encodeSound(AVFrame* f) {
     ++audio_.encoded;
     muxer_.reportProgress(false);
   };
-  if (f) audio_.samplesOut += f->nb_samples;
   if ((e->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || e->frame_size <= 0) {
     if (f) {
       send(f);
@@ -436,16 +494,10 @@ void Run::encodeSound(AVFrame* f) {
       throw std::bad_alloc();
     av_frame_unref(f);
   }
-  av::FramePtr chunk = av::makeFrame();
   while (av_audio_fifo_size(fifo) >= e->frame_size || (!f && av_audio_fifo_size(fifo) > 0)) {
-    chunk->nb_samples = std::min(e->frame_size, av_audio_fifo_size(fifo));
-    chunk->format = e->sample_fmt;
-    chunk->sample_rate = e->sample_rate;
-    av_channel_layout_copy(&chunk->ch_layout, &e->ch_layout);
-    if (av_frame_get_buffer(chunk.get(), 0) < 0) throw std::bad_alloc();
+    av::FramePtr chunk = soundFrame(e->sample_fmt, std::min(e->frame_size, av_audio_fifo_size(fifo)));
     av_audio_fifo_read(fifo, reinterpret_cast<void**>(chunk->extended_data), chunk->nb_samples);
     send(chunk.get());
-    av_frame_unref(chunk.get());
   }
 }
 
@@ -465,7 +517,7 @@ void Run::closeChain(Lane& lane) {
 // The clip's end: everything still in the steps and the encoder goes out.
 void Run::finishLane(Lane& lane) {
   closeChain(lane);
-  if (&lane == &audio_) encodeSound(nullptr);
+  if (&lane == &audio_) limitSound(nullptr);
   muxer_.encode(lane.outIndex, lane.encoder.get(), nullptr);
 }
 
