@@ -33,6 +33,9 @@ const char* const Usage =
     "usage: mediagen [options] OUTPUT\n"
     "Writes a test clip: colour bars, a burnt-in frame counter and a sine tone.\n"
     "The container follows OUTPUT's extension: .mp4 .mov .mkv .avi .ts .mpg .wmv .mp3 .dv (also .m4v .3gp).\n"
+    ".avif writes an animated AVIF without sound: AV1 4:4:4 pictures, flat white, and an alpha track\n"
+    "that holds the whole drawing (the pattern's luma), as image tools write animated stickers;\n"
+    "only a reader that composites the alpha shows the pattern. Sides may be odd.\n"
     "  --duration S       length in seconds (default 2)\n"
     "  --size WxH         picture size as displayed (default 320x240)\n"
     "  --rate R           frame rate, e.g. 25, 29.97 or 30000/1001 (default 25)\n"
@@ -132,6 +135,8 @@ bool parsePair(const char* text, char sep, int& a, int& b) {
   const char fmt[] = {'%', 'd', sep, '%', 'd', '%', 'c', 0};
   return std::sscanf(text, fmt, &a, &b, &tail) == 2 && a > 0 && b > 0;
 }
+
+bool isAvif(const Options& o) { return o.output.size() > 5 && o.output.substr(o.output.size() - 5) == ".avif"; }
 
 Options parseOptions(int argc, char** argv) {
   Options o;
@@ -235,7 +240,8 @@ Options parseOptions(int argc, char** argv) {
   if (o.rotate != 0 && o.rotate != 90 && o.rotate != 180 && o.rotate != 270) fail("--rotate must be 0, 90, 180 or 270");
   if (o.channels != 1 && o.channels != 2 && o.channels != 6) fail("--channels must be 1, 2 or 6");
   if (!o.video && o.acodec == "none") fail("neither video nor audio");
-  if ((o.width % 2 || o.height % 2) && !o.yuv444) fail("--size must be even (odd sides need --yuv444)");
+  if ((o.width % 2 || o.height % 2) && !o.yuv444 && !isAvif(o))
+    fail("--size must be even (odd sides need --yuv444 or .avif)");
   if (o.yuv444 && (o.vcodec != "h264" || o.rotate || o.sar.num != o.sar.den || o.changeAt > 0))
     fail("--yuv444 takes H.264 without --rotate, --sar or --size-change");
   if (o.packed && (o.vcodec != "mpeg4" || o.output.size() < 4 || o.output.substr(o.output.size() - 4) != ".avi" ||
@@ -809,11 +815,73 @@ void putSample(AVFrame* f, int i, const std::vector<double>& values) {
   }
 }
 
+// An AV1 encoder for pictures of this size and format, quick rather than small.
+av::CodecPtr av1Encoder(const AVFormatContext* oc, const Options& o, AVPixelFormat format) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libaom-av1");
+  if (!codec) fail("no encoder libaom-av1");
+  av::CodecPtr enc(avcodec_alloc_context3(codec));
+  AVCodecContext* e = enc.get();
+  e->width = o.width;
+  e->height = o.height;
+  e->pix_fmt = format;
+  e->time_base = av_inv_q(o.rate);
+  e->framerate = o.rate;
+  e->gop_size = o.gop;
+  av_opt_set(e->priv_data, "usage", "realtime", 0);
+  av_opt_set(e->priv_data, "cpu-used", "8", 0);
+  av_opt_set(e->priv_data, "crf", "30", 0);
+  if (oc->oformat->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(e, codec, nullptr) < 0) fail("cannot open encoder libaom-av1");
+  return enc;
+}
+
+// .avif: the colour track's pictures are flat white 4:4:4; the alpha
+// track's are the test pattern's luma, frame counter included.
+void writeAvifWithAlpha(const Options& o) {
+  AVFormatContext* raw = nullptr;
+  avformat_alloc_output_context2(&raw, nullptr, nullptr, o.output.c_str());
+  if (!raw) fail("unknown container for " + o.output);
+  av::OutputPtr oc(raw);
+  Stream colour, alpha;
+  for (auto [s, format] : {std::pair{&colour, AV_PIX_FMT_YUV444P}, std::pair{&alpha, AV_PIX_FMT_GRAY8}}) {
+    s->enc = av1Encoder(oc.get(), o, format);
+    s->st = avformat_new_stream(oc.get(), nullptr);
+    avcodec_parameters_from_context(s->st->codecpar, s->enc.get());
+    s->st->time_base = s->enc->time_base;
+  }
+  if (avio_open(&oc->pb, o.output.c_str(), AVIO_FLAG_WRITE) < 0) fail("cannot create " + o.output);
+  if (avformat_write_header(oc.get(), nullptr) < 0) fail("container refused these streams");
+  Canvas canvas(canvasSide(o.width), canvasSide(o.height));
+  av::FramePtr white = av::makeFrame(), drawing = av::makeFrame();
+  allocPicture(white.get(), colour.enc.get());
+  for (int plane = 0; plane < 3; ++plane)
+    for (int r = 0; r < o.height; ++r)
+      std::memset(white->data[plane] + size_t(r) * white->linesize[plane], plane ? 128 : White.y, size_t(o.width));
+  const int64_t frames = std::max<int64_t>(1, std::llround(o.duration * av_q2d(o.rate)));
+  for (int64_t n = 0; n < frames; ++n) {
+    drawPattern(canvas, o.firstCounter + int(n), double(n), false, o);
+    allocPicture(drawing.get(), alpha.enc.get());
+    for (int r = 0; r < o.height; ++r)
+      std::memcpy(drawing->data[0] + size_t(r) * drawing->linesize[0], &canvas.y[size_t(r) * canvas.w],
+                  size_t(o.width));
+    white->pts = drawing->pts = n;
+    encodeAndWrite(oc.get(), colour, white.get());
+    encodeAndWrite(oc.get(), alpha, drawing.get());
+  }
+  encodeAndWrite(oc.get(), colour, nullptr);
+  encodeAndWrite(oc.get(), alpha, nullptr);
+  if (av_write_trailer(oc.get()) < 0) fail("cannot finish " + o.output);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options o = parseOptions(argc, argv);
   av_log_set_level(AV_LOG_FATAL);  // it reports its own failures
+  if (isAvif(o)) {
+    writeAvifWithAlpha(o);
+    return 0;
+  }
   AVFormatContext* raw = nullptr;
   avformat_alloc_output_context2(&raw, nullptr, nullptr, o.output.c_str());
   if (!raw) fail("unknown container for " + o.output);

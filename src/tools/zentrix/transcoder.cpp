@@ -1,5 +1,6 @@
 #include "transcoder.h"
 
+#include "alpha_composite.h"
 #include "clock_splice.h"
 #include "console.h"
 #include "encoders.h"
@@ -21,6 +22,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -108,6 +110,9 @@ class Run {
   void seek();
   bool startsBefore(double at, double start);
   void decode(Lane& lane, const AVPacket* pkt);
+  void decodeAlpha(const AVPacket* pkt);
+  void onDecodedPicture(AVFrame* f);
+  void releaseAwaitingAlpha();
   void onVideoFrame(AVFrame* f);
   void onAudioFrame(AVFrame* f);
   void feedVideo(AVFrame* f, int64_t pts);
@@ -128,6 +133,17 @@ class Run {
   OutputFile file_;
   Muxer muxer_;
   Lane video_, audio_;
+  // The pictures' alpha track, when they have one (an animated AVIF): its
+  // decoder, its pictures not yet used, and decoded pictures waiting for
+  // the alpha picture of their time.
+  struct AlphaTrack {
+    AVStream* in = nullptr;
+    av::CodecPtr decoder;
+    bool waitKey = false;
+    bool ended = false;
+    std::deque<av::FramePtr> pictures;
+  } alpha_;
+  std::deque<av::FramePtr> awaitingAlpha_;
   PicturePlan plan_;
   ThreadShares threads_;
   double origin_ = 0;  // source seconds that become 0 in the output
@@ -156,6 +172,10 @@ void Run::setUp() {
     video_.in = s_.video();
     threads_ = shareCores(r_.threads, av_cpu_count(), video_.in->codecpar->width, video_.in->codecpar->height);
     video_.decoder = openDecoder(video_.in, threads_.decoding);
+    if (s_.alpha()) {
+      alpha_.in = s_.alpha();
+      alpha_.decoder = openDecoder(alpha_.in, 1);
+    }
     plan_ = planPicture(r_, s_, outputFrameRate(r_, video_.in));
     video_.encoder = openVideoEncoder(r_, fmt, {plan_.frameWidth, plan_.frameHeight, plan_.rate}, &held);
     video_.outIndex = muxer_.addStream(video_.encoder.get());
@@ -232,6 +252,7 @@ void Run::seek() {
     moved = true;
     if (startsBefore(at, origin_) && avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) >= 0) {
       video_.waitKey = video_.active;
+      alpha_.waitKey = true;
       return;
     }
   }
@@ -259,11 +280,67 @@ void Run::decode(Lane& lane, const AVPacket* pkt) {
     watchdogBeat();
     ++lane.decoded;
     if (&lane == &video_)
-      onVideoFrame(frame_.get());
+      onDecodedPicture(frame_.get());
     else
       onAudioFrame(frame_.get());
     av_frame_unref(frame_.get());
     if (lane.finished) return;
+  }
+}
+
+void Run::decodeAlpha(const AVPacket* pkt) {
+  if (pkt && alpha_.waitKey) {
+    if (!(pkt->flags & AV_PKT_FLAG_KEY)) return;
+    alpha_.waitKey = false;
+  }
+  if (avcodec_send_packet(alpha_.decoder.get(), pkt) < 0 && pkt) {
+    damaged_ = true;
+    return;
+  }
+  for (;;) {
+    av::FramePtr picture = av::makeFrame();
+    if (!picture) throw std::bad_alloc();
+    if (avcodec_receive_frame(alpha_.decoder.get(), picture.get()) < 0) break;
+    watchdogBeat();
+    alpha_.pictures.push_back(std::move(picture));
+  }
+  if (!pkt) alpha_.ended = true;
+  releaseAwaitingAlpha();
+}
+
+void Run::onDecodedPicture(AVFrame* f) {
+  if (!alpha_.in) {
+    onVideoFrame(f);
+    return;
+  }
+  av::FramePtr held = av::makeFrame();
+  if (!held) throw std::bad_alloc();
+  av_frame_move_ref(held.get(), f);
+  awaitingAlpha_.push_back(std::move(held));
+  releaseAwaitingAlpha();
+}
+
+// Each picture goes on laid over black by the latest alpha picture at or
+// before its time, once the alpha pictures up to its time are in.
+void Run::releaseAwaitingAlpha() {
+  const AVRational pictureBase = video_.in->time_base, alphaBase = alpha_.in->time_base;
+  // Where an alpha picture's time lies against a picture's: -1 before, 0 at, 1 after.
+  auto against = [&](const av::FramePtr& alpha, int64_t at) {
+    return av_compare_ts(alpha->best_effort_timestamp, alphaBase, at, pictureBase);
+  };
+  while (!awaitingAlpha_.empty()) {
+    AVFrame* picture = awaitingAlpha_.front().get();
+    const int64_t at = picture->best_effort_timestamp;
+    if (!alpha_.ended && (alpha_.pictures.empty() || against(alpha_.pictures.back(), at) < 0)) return;
+    while (alpha_.pictures.size() > 1 && against(alpha_.pictures[1], at) <= 0) alpha_.pictures.pop_front();
+    if (alpha_.pictures.empty()) throw Failure{"Unable to decode the transparency of the source's pictures"};
+    const AVFrame* alpha = alpha_.pictures.front().get();
+    if (!canComposite(picture->format) || !isAlphaFormat(alpha->format))
+      throw Failure{"Unable to lay the source's transparent pictures over black: unknown picture format"};
+    if (av_frame_make_writable(picture) < 0) throw std::bad_alloc();
+    compositeOverBlack(picture, alpha);
+    onVideoFrame(picture);
+    awaitingAlpha_.pop_front();
   }
 }
 
@@ -543,12 +620,15 @@ void Run::go() {
       video_.timesFromOrder = pkt->pts == AV_NOPTS_VALUE && pkt->dts != AV_NOPTS_VALUE;
     if (video_.active && video_.waitKey && pkt->stream_index == video_.in->index)
       video_.waitKey = !(pkt->flags & AV_PKT_FLAG_KEY);
-    if (video_.active && pkt->stream_index == video_.in->index && !video_.finished && !video_.waitKey)
+    if (alpha_.in && pkt->stream_index == alpha_.in->index && !video_.finished)
+      decodeAlpha(pkt.get());
+    else if (video_.active && pkt->stream_index == video_.in->index && !video_.finished && !video_.waitKey)
       decode(video_, pkt.get());
     else if (audio_.active && pkt->stream_index == audio_.in->index && !audio_.finished)
       decode(audio_, pkt.get());
     av_packet_unref(pkt.get());
   }
+  if (alpha_.in && !video_.finished) decodeAlpha(nullptr);
   for (Lane* lane : {&video_, &audio_}) {
     if (!lane->active) continue;
     if (!lane->finished) decode(*lane, nullptr);

@@ -304,6 +304,26 @@ TEST(ZentrixConvert, SoundKeepsItsLevelWhenItsChannelsChange) {
   }
 }
 
+// An animated AVIF whose colour track is flat white and whose drawing is all
+// in its alpha track, as image tools write stickers: the pictures come out
+// laid over black, as players show them, with the drawing (the pattern and
+// its frame counter) in place on every one.
+TEST(ZentrixConvert, TransparentPicturesAreLaidOverBlack) {
+  const std::string src = fixture("sticker.avif", {"--duration", "2.1", "--size", "499x479", "--rate", "10"});
+  const std::string out = workPath("sticker.mp4");
+  expectSuccess(convert(src, out));
+  const std::vector<Picture> pics = decodePictures(out);
+  ASSERT_EQ(pics.size(), 21u);
+  for (size_t i = 0; i < pics.size(); ++i) {
+    SCOPED_TRACE("picture " + std::to_string(i));
+    const Picture& p = pics[i];
+    EXPECT_EQ(p.counter(), int(i));
+    EXPECT_LT(p.mean(int(0.06 * p.width), int(0.34 * p.height), int(0.09 * p.width), int(0.66 * p.height)),
+              40);                                            // the counter's black box
+    EXPECT_GT(p.mean(0, 0, p.width / 8, p.height / 5), 200);  // the white bar above it
+  }
+}
+
 TEST(ZentrixConvert, SoundOnlyAndPictureOnlySources) {
   const std::string sound = workPath("sound-only.mp4");
   expectSuccess(convert(fixture("sound.mp4", {"--no-video"}), sound));
