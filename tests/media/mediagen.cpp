@@ -80,6 +80,7 @@ const char* const Usage =
     "  --first-counter N  the first picture's frame counter (default 0): the second\n"
     "                     part of a joined stream goes on counting where the first ended\n"
     "  --yuv444           4:4:4 pictures (H.264 High 4:4:4), which may have odd sides\n"
+    "  --ten-bit          10-bit 4:2:0 pictures (H.264 High 10)\n"
     "  --packed           .avi with --vcodec mpeg4: B-pictures packed the way the AVI tools\n"
     "                     most such files come from store them: an anchor picture and\n"
     "                     the B-picture after it share one chunk, a not-coded\n"
@@ -118,6 +119,7 @@ struct Options {
   int changeWidth = 0, changeHeight = 0;
   int firstCounter = 0;
   bool yuv444 = false;
+  bool tenBit = false;  // --ten-bit
   std::string output;
   bool faststart = false;  // --faststart
   bool packed = false;     // --packed
@@ -221,6 +223,8 @@ Options parseOptions(int argc, char** argv) {
       o.firstCounter = std::atoi(value());
     } else if (a == "--yuv444") {
       o.yuv444 = true;
+    } else if (a == "--ten-bit") {
+      o.tenBit = true;
     } else if (a == "--packed") {
       o.packed = true;
     } else if (a == "--faststart") {
@@ -247,6 +251,8 @@ Options parseOptions(int argc, char** argv) {
   if (o.packed && (o.vcodec != "mpeg4" || o.output.size() < 4 || o.output.substr(o.output.size() - 4) != ".avi" ||
                    o.changeAt > 0 || o.vfr))
     fail("--packed takes .avi with --vcodec mpeg4, without --size-change or --vfr");
+  if (o.tenBit && (o.vcodec != "h264" || o.yuv444 || o.rotate))
+    fail("--ten-bit takes H.264 without --yuv444 or --rotate");
   if (o.cutLastSoundFrame &&
       (o.acodec != "mp2" || o.output.size() < 4 || o.output.substr(o.output.size() - 4) != ".mpg"))
     fail("--cut-last-sound-frame takes .mpg with --acodec mp2");
@@ -472,6 +478,19 @@ void storeCanvas444(const Canvas& c, AVFrame* f) {
     }
 }
 
+// --ten-bit: the canvas in a 10-bit 4:2:0 frame, each sample four times its value.
+void storeCanvasTenBit(const Canvas& c, AVFrame* f) {
+  auto plane = [&](const std::vector<uint8_t>& src, int w, int h, int p) {
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint16_t*>(f->data[p] + ptrdiff_t(y) * f->linesize[p]);
+      for (int x = 0; x < w; ++x) row[x] = uint16_t(src[size_t(y) * w + x] << 2);
+    }
+  };
+  plane(c.y, c.w, c.h, 0);
+  plane(c.u, c.w / 2, c.h / 2, 1);
+  plane(c.v, c.w / 2, c.h / 2, 2);
+}
+
 // Writes MPEG-4 pictures into an AVI the way DivX-era tools did, one chunk
 // per picture time with the B-pictures packed: the anchor (I or P) that a
 // B-picture follows in coding order shares its chunk, the B-pictures after
@@ -610,7 +629,10 @@ av::CodecPtr videoEncoder(const AVFormatContext* oc, const Options& o, int width
   AVCodecContext* e = enc.get();
   std::tie(e->width, e->height) = storedSize(o, width, height);
   e->sample_aspect_ratio = o.sar;
-  e->pix_fmt = o.vcodec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : o.yuv444 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
+  e->pix_fmt = o.vcodec == "mjpeg" ? AV_PIX_FMT_YUVJ420P
+               : o.yuv444          ? AV_PIX_FMT_YUV444P
+               : o.tenBit          ? AV_PIX_FMT_YUV420P10LE
+                                   : AV_PIX_FMT_YUV420P;
   e->time_base = o.vfr ? AVRational{1, 1000} : av_inv_q(o.rate);
   e->framerate = o.rate;
   e->gop_size = o.gop;
@@ -771,6 +793,8 @@ void writeVideoFrame(AVFormatContext* oc, Stream& s, const Options& o, int64_t f
   drawPattern(canvas, o.firstCounter + int(frameNo), shownAt, o.beep && coversWholeSecond(seconds, o.rate), o);
   if (o.yuv444)
     storeCanvas444(canvas, frame);
+  else if (o.tenBit)
+    storeCanvasTenBit(canvas, frame);
   else
     storeCanvas(canvas, frame, o.rotate);
   frame->pts = std::llround(seconds / av_q2d(s.enc->time_base));

@@ -17,6 +17,7 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/cpu.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -170,7 +171,9 @@ void Run::setUp() {
   std::string held;
   if (video_.active) {
     video_.in = s_.video();
-    threads_ = shareCores(r_.threads, av_cpu_count(), video_.in->codecpar->width, video_.in->codecpar->height);
+    const AVCodecParameters* par = video_.in->codecpar;
+    threads_ = boundPictureMemory(shareCores(r_.threads, av_cpu_count(), par->width, par->height),
+                                  av_image_get_buffer_size(AVPixelFormat(par->format), par->width, par->height, 1));
     video_.decoder = openDecoder(video_.in, threads_.decoding);
     if (s_.alpha()) {
       alpha_.in = s_.alpha();
@@ -604,7 +607,7 @@ void Run::go() {
   setUp();
   seek();
   // Sound comes in bursts between the pictures, so its queue is longer.
-  tasks_ = std::make_unique<TaskThread>(8, 64);
+  tasks_ = std::make_unique<TaskThread>(threads_.queuedPictures, 64);
   av::PacketPtr pkt = av::makePacket();
   AVFormatContext* fc = s_.format.get();
   ClockSplice splice(fc, {video_.active ? video_.in->index : -1, audio_.active ? audio_.in->index : -1});

@@ -324,6 +324,23 @@ TEST(ZentrixConvert, TransparentPicturesAreLaidOverBlack) {
   }
 }
 
+// A 4096x2160 source in 10 bits: its decoded pictures are 27 MB each, and
+// the frame threads and the queue before the picture steps multiplied them
+// to 450 MB. The whole run's peak stays under 300 MB, to MPEG-4 and to
+// H.264 alike, and the output is whole.
+TEST(ZentrixConvert, BigTenBitPicturesStayUnderTheMemoryBound) {
+  const std::string src = fixture("2160p-10bit.mp4", {"--duration", "1", "--size", "4096x2160", "--ten-bit", "--preset",
+                                                      "ultrafast", "--gop", "25"});
+  for (const char* codec : {"mpeg4", "libx264"}) {
+    SCOPED_TRACE(codec);
+    const std::string out = workPath(std::string("2160p-10bit-") + codec + ".mp4");
+    const ProgramResult r = convert(src, out, {{"-vcodec", codec}});
+    expectSuccess(r);
+    EXPECT_LT(r.peakKib * 1024.0, 300e6);
+    EXPECT_EQ(decodePictures(out).size(), 25u);
+  }
+}
+
 TEST(ZentrixConvert, SoundOnlyAndPictureOnlySources) {
   const std::string sound = workPath("sound-only.mp4");
   expectSuccess(convert(fixture("sound.mp4", {"--no-video"}), sound));
