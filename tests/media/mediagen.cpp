@@ -33,6 +33,9 @@ const char* const Usage =
     "usage: mediagen [options] OUTPUT\n"
     "Writes a test clip: colour bars, a burnt-in frame counter and a sine tone.\n"
     "The container follows OUTPUT's extension: .mp4 .mov .mkv .avi .ts .mpg .wmv .mp3 .dv .flac (also .m4v .3gp).\n"
+    ".avif writes an animated AVIF without sound: AV1 4:4:4 pictures, flat white, and an alpha track\n"
+    "that holds the whole drawing (the pattern's luma), as image tools write animated stickers;\n"
+    "only a reader that composites the alpha shows the pattern. Sides may be odd.\n"
     "  --duration S       length in seconds (default 2)\n"
     "  --size WxH         picture size as displayed (default 320x240)\n"
     "  --rate R           frame rate, e.g. 25, 29.97 or 30000/1001 (default 25)\n"
@@ -78,6 +81,7 @@ const char* const Usage =
     "  --first-counter N  the first picture's frame counter (default 0): the second\n"
     "                     part of a joined stream goes on counting where the first ended\n"
     "  --yuv444           4:4:4 pictures (H.264 High 4:4:4), which may have odd sides\n"
+    "  --ten-bit          10-bit 4:2:0 pictures (H.264 High 10)\n"
     "  --packed           .avi with --vcodec mpeg4: B-pictures packed the way the AVI tools\n"
     "                     most such files come from store them: an anchor picture and\n"
     "                     the B-picture after it share one chunk, a not-coded\n"
@@ -89,6 +93,9 @@ const char* const Usage =
     "  --cut-last-sound-frame  .mpg with --acodec mp2: the file ends inside its last MP2\n"
     "                     frame, just after the frame's bit allocation, as a recording\n"
     "                     stopped mid-frame\n"
+    "  --sound-burst S    from second S on, 64 ms of noise at 300 times full scale over the\n"
+    "                     tone in every channel, as a damaged frame decodes (AC-3 keeps such\n"
+    "                     peaks: they decode at hundreds of times full scale)\n"
     "  --help             this text\n";
 
 struct Options {
@@ -116,11 +123,13 @@ struct Options {
   int changeWidth = 0, changeHeight = 0;
   int firstCounter = 0;
   bool yuv444 = false;
+  bool tenBit = false;  // --ten-bit
   std::string output;
   bool faststart = false;  // --faststart
   bool packed = false;     // --packed
   std::string format;      // --format
   bool cutLastSoundFrame = false;
+  double burstAt = -1;  // --sound-burst
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -133,6 +142,8 @@ bool parsePair(const char* text, char sep, int& a, int& b) {
   const char fmt[] = {'%', 'd', sep, '%', 'd', '%', 'c', 0};
   return std::sscanf(text, fmt, &a, &b, &tail) == 2 && a > 0 && b > 0;
 }
+
+bool isAvif(const Options& o) { return o.output.size() > 5 && o.output.substr(o.output.size() - 5) == ".avif"; }
 
 Options parseOptions(int argc, char** argv) {
   Options o;
@@ -219,6 +230,8 @@ Options parseOptions(int argc, char** argv) {
       o.firstCounter = std::atoi(value());
     } else if (a == "--yuv444") {
       o.yuv444 = true;
+    } else if (a == "--ten-bit") {
+      o.tenBit = true;
     } else if (a == "--packed") {
       o.packed = true;
     } else if (a == "--faststart") {
@@ -227,6 +240,8 @@ Options parseOptions(int argc, char** argv) {
       o.format = value();
     } else if (a == "--cut-last-sound-frame") {
       o.cutLastSoundFrame = true;
+    } else if (a == "--sound-burst") {
+      o.burstAt = std::atof(value());
     } else if (!a.empty() && a[0] == '-') {
       fail("unknown option " + a + " (see --help)");
     } else {
@@ -239,12 +254,15 @@ Options parseOptions(int argc, char** argv) {
   if (o.channels != 1 && o.channels != 2 && o.channels != 6) fail("--channels must be 1, 2 or 6");
   if (!o.video && o.acodec == "none") fail("neither video nor audio");
   if (o.bits != 16 && !(o.bits == 24 && o.acodec == "flac")) fail("--bits must be 16, or 24 with --acodec flac");
-  if ((o.width % 2 || o.height % 2) && !o.yuv444) fail("--size must be even (odd sides need --yuv444)");
+  if ((o.width % 2 || o.height % 2) && !o.yuv444 && !isAvif(o))
+    fail("--size must be even (odd sides need --yuv444 or .avif)");
   if (o.yuv444 && (o.vcodec != "h264" || o.rotate || o.sar.num != o.sar.den || o.changeAt > 0))
     fail("--yuv444 takes H.264 without --rotate, --sar or --size-change");
   if (o.packed && (o.vcodec != "mpeg4" || o.output.size() < 4 || o.output.substr(o.output.size() - 4) != ".avi" ||
                    o.changeAt > 0 || o.vfr))
     fail("--packed takes .avi with --vcodec mpeg4, without --size-change or --vfr");
+  if (o.tenBit && (o.vcodec != "h264" || o.yuv444 || o.rotate))
+    fail("--ten-bit takes H.264 without --yuv444 or --rotate");
   if (o.cutLastSoundFrame &&
       (o.acodec != "mp2" || o.output.size() < 4 || o.output.substr(o.output.size() - 4) != ".mpg"))
     fail("--cut-last-sound-frame takes .mpg with --acodec mp2");
@@ -470,6 +488,19 @@ void storeCanvas444(const Canvas& c, AVFrame* f) {
     }
 }
 
+// --ten-bit: the canvas in a 10-bit 4:2:0 frame, each sample four times its value.
+void storeCanvasTenBit(const Canvas& c, AVFrame* f) {
+  auto plane = [&](const std::vector<uint8_t>& src, int w, int h, int p) {
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint16_t*>(f->data[p] + ptrdiff_t(y) * f->linesize[p]);
+      for (int x = 0; x < w; ++x) row[x] = uint16_t(src[size_t(y) * w + x] << 2);
+    }
+  };
+  plane(c.y, c.w, c.h, 0);
+  plane(c.u, c.w / 2, c.h / 2, 1);
+  plane(c.v, c.w / 2, c.h / 2, 2);
+}
+
 // Writes MPEG-4 pictures into an AVI the way DivX-era tools did, one chunk
 // per picture time with the B-pictures packed: the anchor (I or P) that a
 // B-picture follows in coding order shares its chunk, the B-pictures after
@@ -609,7 +640,10 @@ av::CodecPtr videoEncoder(const AVFormatContext* oc, const Options& o, int width
   AVCodecContext* e = enc.get();
   std::tie(e->width, e->height) = storedSize(o, width, height);
   e->sample_aspect_ratio = o.sar;
-  e->pix_fmt = o.vcodec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : o.yuv444 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
+  e->pix_fmt = o.vcodec == "mjpeg" ? AV_PIX_FMT_YUVJ420P
+               : o.yuv444          ? AV_PIX_FMT_YUV444P
+               : o.tenBit          ? AV_PIX_FMT_YUV420P10LE
+                                   : AV_PIX_FMT_YUV420P;
   e->time_base = o.vfr ? AVRational{1, 1000} : av_inv_q(o.rate);
   e->framerate = o.rate;
   e->gop_size = o.gop;
@@ -664,6 +698,24 @@ Stream makeVideo(AVFormatContext* oc, const Options& o) {
     av_display_rotation_set(m, o.rotate);
   }
   return s;
+}
+
+// Sound over full scale needs an encoder input that can carry it: floats.
+AVSampleFormat soundFormat(const AVCodec* codec, const Options& o) {
+  const AVSampleFormat first = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  if (o.level <= 1 && o.burstAt < 0) return first;
+  for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+    if (*f == AV_SAMPLE_FMT_FLTP || *f == AV_SAMPLE_FMT_FLT) return *f;
+  fail("sound over full scale needs an audio encoder that takes floats");
+}
+
+// --sound-burst: at `at` seconds, noise far over full scale, new in every
+// channel and sample.
+double burstNoise(const Options& o, double at) {
+  if (o.burstAt < 0 || at < o.burstAt || at >= o.burstAt + 0.064) return 0;
+  static uint32_t state = 2463534242u;
+  state = state * 1664525u + 1013904223u;
+  return 300.0 * (double(state >> 8) / double(1 << 24) * 2 - 1);
 }
 
 // --cut-last-sound-frame: the program stream ends inside its last MP2
@@ -723,7 +775,7 @@ Stream makeAudio(AVFormatContext* oc, const Options& o) {
   Stream s;
   s.enc.reset(avcodec_alloc_context3(codec));
   AVCodecContext* e = s.enc.get();
-  e->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  e->sample_fmt = soundFormat(codec, o);
   if (o.bits == 24) {
     // 24-bit samples travel in 32-bit words, the low byte unused.
     e->sample_fmt = AV_SAMPLE_FMT_S32;
@@ -758,6 +810,8 @@ void writeVideoFrame(AVFormatContext* oc, Stream& s, const Options& o, int64_t f
   drawPattern(canvas, o.firstCounter + int(frameNo), shownAt, o.beep && coversWholeSecond(seconds, o.rate), o);
   if (o.yuv444)
     storeCanvas444(canvas, frame);
+  else if (o.tenBit)
+    storeCanvasTenBit(canvas, frame);
   else
     storeCanvas(canvas, frame, o.rotate);
   frame->pts = std::llround(seconds / av_q2d(s.enc->time_base));
@@ -805,11 +859,73 @@ void putSample(AVFrame* f, int i, const std::vector<double>& values) {
   }
 }
 
+// An AV1 encoder for pictures of this size and format, quick rather than small.
+av::CodecPtr av1Encoder(const AVFormatContext* oc, const Options& o, AVPixelFormat format) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libaom-av1");
+  if (!codec) fail("no encoder libaom-av1");
+  av::CodecPtr enc(avcodec_alloc_context3(codec));
+  AVCodecContext* e = enc.get();
+  e->width = o.width;
+  e->height = o.height;
+  e->pix_fmt = format;
+  e->time_base = av_inv_q(o.rate);
+  e->framerate = o.rate;
+  e->gop_size = o.gop;
+  av_opt_set(e->priv_data, "usage", "realtime", 0);
+  av_opt_set(e->priv_data, "cpu-used", "8", 0);
+  av_opt_set(e->priv_data, "crf", "30", 0);
+  if (oc->oformat->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(e, codec, nullptr) < 0) fail("cannot open encoder libaom-av1");
+  return enc;
+}
+
+// .avif: the colour track's pictures are flat white 4:4:4; the alpha
+// track's are the test pattern's luma, frame counter included.
+void writeAvifWithAlpha(const Options& o) {
+  AVFormatContext* raw = nullptr;
+  avformat_alloc_output_context2(&raw, nullptr, nullptr, o.output.c_str());
+  if (!raw) fail("unknown container for " + o.output);
+  av::OutputPtr oc(raw);
+  Stream colour, alpha;
+  for (auto [s, format] : {std::pair{&colour, AV_PIX_FMT_YUV444P}, std::pair{&alpha, AV_PIX_FMT_GRAY8}}) {
+    s->enc = av1Encoder(oc.get(), o, format);
+    s->st = avformat_new_stream(oc.get(), nullptr);
+    avcodec_parameters_from_context(s->st->codecpar, s->enc.get());
+    s->st->time_base = s->enc->time_base;
+  }
+  if (avio_open(&oc->pb, o.output.c_str(), AVIO_FLAG_WRITE) < 0) fail("cannot create " + o.output);
+  if (avformat_write_header(oc.get(), nullptr) < 0) fail("container refused these streams");
+  Canvas canvas(canvasSide(o.width), canvasSide(o.height));
+  av::FramePtr white = av::makeFrame(), drawing = av::makeFrame();
+  allocPicture(white.get(), colour.enc.get());
+  for (int plane = 0; plane < 3; ++plane)
+    for (int r = 0; r < o.height; ++r)
+      std::memset(white->data[plane] + size_t(r) * white->linesize[plane], plane ? 128 : White.y, size_t(o.width));
+  const int64_t frames = std::max<int64_t>(1, std::llround(o.duration * av_q2d(o.rate)));
+  for (int64_t n = 0; n < frames; ++n) {
+    drawPattern(canvas, o.firstCounter + int(n), double(n), false, o);
+    allocPicture(drawing.get(), alpha.enc.get());
+    for (int r = 0; r < o.height; ++r)
+      std::memcpy(drawing->data[0] + size_t(r) * drawing->linesize[0], &canvas.y[size_t(r) * canvas.w],
+                  size_t(o.width));
+    white->pts = drawing->pts = n;
+    encodeAndWrite(oc.get(), colour, white.get());
+    encodeAndWrite(oc.get(), alpha, drawing.get());
+  }
+  encodeAndWrite(oc.get(), colour, nullptr);
+  encodeAndWrite(oc.get(), alpha, nullptr);
+  if (av_write_trailer(oc.get()) < 0) fail("cannot finish " + o.output);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options o = parseOptions(argc, argv);
   av_log_set_level(AV_LOG_FATAL);  // it reports its own failures
+  if (isAvif(o)) {
+    writeAvifWithAlpha(o);
+    return 0;
+  }
   AVFormatContext* raw = nullptr;
   avformat_alloc_output_context2(&raw, nullptr, o.format.empty() ? nullptr : o.format.c_str(), o.output.c_str());
   if (!raw) fail("unknown container for " + o.output);
@@ -879,7 +995,7 @@ int main(int argc, char** argv) {
       const bool sounding = !o.beep || at - std::floor(at + 1e-9) < 0.1;
       for (size_t ch = 0; ch < values.size(); ++ch) {
         const double tone = o.channelTones ? o.tone * (1 + 0.25 * double(ch)) : o.tone;
-        values[ch] = sounding ? o.level * std::sin(2.0 * M_PI * tone * t) : 0.0;
+        values[ch] = (sounding ? o.level * std::sin(2.0 * M_PI * tone * t) : 0.0) + burstNoise(o, at);
       }
       putSample(aframe.get(), i, values);
     }

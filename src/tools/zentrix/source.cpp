@@ -1,5 +1,6 @@
 #include "source.h"
 
+#include "alpha_composite.h"
 #include "clock_splice.h"
 #include "console.h"
 #include "watchdog.h"
@@ -66,6 +67,34 @@ int pickStream(AVFormatContext* fc, AVMediaType type) {
   if (best < 0) return -1;
   const int found = av_find_best_stream(fc, type, -1, -1, nullptr, 0);
   return found >= 0 && !isPicture(fc->streams[found]) ? found : best;
+}
+
+// An AVIF image sequence keeps its transparency as a picture track of its
+// own: grey pictures of the colour track's size and codec. Whichever of the
+// two the library would pick, the colour track is the video and the grey
+// one its alpha.
+void findAlphaTrack(const AVFormatContext* fc, Source& s) {
+  const AVDictionaryEntry* major = av_dict_get(fc->metadata, "major_brand", nullptr, 0);
+  const AVDictionaryEntry* brands = av_dict_get(fc->metadata, "compatible_brands", nullptr, 0);
+  const bool avif = (major && (std::string(major->value) == "avis" || std::string(major->value) == "avif")) ||
+                    (brands && std::string(brands->value).find("avis") != std::string::npos);
+  if (!avif || s.videoIndex < 0) return;
+  const AVCodecParameters* video = fc->streams[s.videoIndex]->codecpar;
+  for (unsigned i = 0; i < fc->nb_streams; ++i) {
+    const AVCodecParameters* par = fc->streams[i]->codecpar;
+    if (int(i) == s.videoIndex || par->codec_type != AVMEDIA_TYPE_VIDEO || par->codec_id != video->codec_id ||
+        par->width != video->width || par->height != video->height)
+      continue;
+    const bool greyVideo = isAlphaFormat(video->format), grey = isAlphaFormat(par->format);
+    if (grey == greyVideo) continue;
+    if (greyVideo) {
+      s.alphaIndex = s.videoIndex;
+      s.videoIndex = int(i);
+    } else {
+      s.alphaIndex = int(i);
+    }
+    return;
+  }
 }
 
 int rotationOf(const AVStream* st) {
@@ -228,6 +257,7 @@ Source openSource(const std::string& path) {
 
   s.videoIndex = pickStream(fc, AVMEDIA_TYPE_VIDEO);
   s.audioIndex = pickStream(fc, AVMEDIA_TYPE_AUDIO);
+  findAlphaTrack(fc, s);
   if (s.videoIndex < 0 && s.audioIndex < 0) throw Failure{"Unsupported source: it holds no audio or video"};
   for (int idx : {s.videoIndex, s.audioIndex}) {
     if (idx < 0) continue;

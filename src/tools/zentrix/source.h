@@ -11,6 +11,7 @@ struct Source {
   av::InputPtr format;
   int videoIndex = -1;   // -1: no video (a cover picture does not count)
   int audioIndex = -1;   // -1: no audio
+  int alphaIndex = -1;   // the video's transparency as a picture track of its own (AVIF), or -1
   double duration = 0;   // seconds, from the container or measured
   double startTime = 0;  // seconds of the container's first timestamp
   int clockJumps = 0;    // parts joined end to end whose clocks jump (clock_splice.h)
@@ -24,6 +25,7 @@ struct Source {
 
   AVStream* video() const { return videoIndex >= 0 ? format->streams[videoIndex] : nullptr; }
   AVStream* audio() const { return audioIndex >= 0 ? format->streams[audioIndex] : nullptr; }
+  AVStream* alpha() const { return alphaIndex >= 0 ? format->streams[alphaIndex] : nullptr; }
 };
 
 // Opens and examines a source. Throws Failure with a plain reason.

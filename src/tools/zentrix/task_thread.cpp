@@ -13,6 +13,16 @@ ThreadShares shareCores(int requested, int cores, int sourceWidth, int sourceHei
   return {decoding, spare};
 }
 
+ThreadShares boundPictureMemory(ThreadShares shares, int64_t pictureBytes) {
+  constexpr int64_t FrameThreadBudget = int64_t(128) << 20, QueueBudget = int64_t(64) << 20;
+  constexpr int64_t PicturesPerFrameThread = 3;
+  if (pictureBytes <= 0) return shares;
+  const int64_t threads = FrameThreadBudget / (PicturesPerFrameThread * pictureBytes);
+  shares.decoding = int(std::clamp<int64_t>(threads, 1, shares.decoding));
+  shares.queuedPictures = size_t(std::clamp<int64_t>(QueueBudget / pictureBytes, 1, int64_t(shares.queuedPictures)));
+  return shares;
+}
+
 TaskThread::TaskThread(size_t firstCapacity, size_t secondCapacity)
     : first_{{}, firstCapacity}, second_{{}, secondCapacity}, thread_([this] { loop(); }) {}
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -34,8 +35,17 @@ namespace kiru::zentrix {
 struct ThreadShares {
   int decoding = 1;
   int steps = 1;
+  size_t queuedPictures = 8;  // decoded pictures waiting for the picture steps, at most
 };
 ThreadShares shareCores(int requested, int cores, int sourceWidth, int sourceHeight);
+
+// Beyond full HD a decoded picture is big (27 MB at 4096x2160 in 10 bits),
+// and what holds pictures multiplies it: each frame thread of the decoder
+// about three (its own picture, its context's, the references it waits
+// on), each picture queued for the steps one. Fewer frame threads and a
+// shorter queue keep a 2160p source of any depth under 300 MB at its peak
+// (from 450 MB); the output is the same, only slower to come.
+ThreadShares boundPictureMemory(ThreadShares shares, int64_t pictureBytes);
 
 class TaskThread {
  public:

@@ -1,11 +1,13 @@
 #include "transcoder.h"
 
+#include "alpha_composite.h"
 #include "clock_splice.h"
 #include "console.h"
 #include "encoders.h"
 #include "filter_graph.h"
 #include "muxer.h"
 #include "output_file.h"
+#include "peak_limiter.h"
 #include "picture_plan.h"
 #include "sound_frame.h"
 #include "task_thread.h"
@@ -15,11 +17,13 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/cpu.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -83,6 +87,10 @@ struct Lane {
   double chainEnd = 0;               // end of the last frame that went into the graph, seconds of the clip
   int64_t encoded = 0;               // frames given to the encoder
   int64_t lastPts = AV_NOPTS_VALUE;  // last pts given to the encoder
+  // The last sound step, in the encoder's rate and channels, on floats; a
+  // converter to the encoder's sample format when that is another.
+  std::optional<PeakLimiter> limiter;
+  av::SwrPtr toEncoder;
   // Sound between the steps and an encoder that takes fixed-size frames, so
   // that only the very end gives a short frame.
   std::unique_ptr<AVAudioFifo, FifoFreer> fifo;
@@ -103,6 +111,9 @@ class Run {
   void seek();
   bool startsBefore(double at, double start);
   void decode(Lane& lane, const AVPacket* pkt);
+  void decodeAlpha(const AVPacket* pkt);
+  void onDecodedPicture(AVFrame* f);
+  void releaseAwaitingAlpha();
   void onVideoFrame(AVFrame* f);
   void onAudioFrame(AVFrame* f);
   void feedVideo(AVFrame* f, int64_t pts);
@@ -111,6 +122,8 @@ class Run {
   void buildVideoGraph(const AVFrame* f);
   void buildAudioGraph(const AVFrame* f);
   void drain(Lane& lane);
+  av::FramePtr soundFrame(AVSampleFormat format, int samples) const;
+  void limitSound(AVFrame* f);
   void encodeSound(AVFrame* f);
   void closeChain(Lane& lane);
   void finishLane(Lane& lane);
@@ -121,6 +134,17 @@ class Run {
   OutputFile file_;
   Muxer muxer_;
   Lane video_, audio_;
+  // The pictures' alpha track, when they have one (an animated AVIF): its
+  // decoder, its pictures not yet used, and decoded pictures waiting for
+  // the alpha picture of their time.
+  struct AlphaTrack {
+    AVStream* in = nullptr;
+    av::CodecPtr decoder;
+    bool waitKey = false;
+    bool ended = false;
+    std::deque<av::FramePtr> pictures;
+  } alpha_;
+  std::deque<av::FramePtr> awaitingAlpha_;
   PicturePlan plan_;
   ThreadShares threads_;
   double origin_ = 0;  // source seconds that become 0 in the output
@@ -147,8 +171,14 @@ void Run::setUp() {
   std::string held;
   if (video_.active) {
     video_.in = s_.video();
-    threads_ = shareCores(r_.threads, av_cpu_count(), video_.in->codecpar->width, video_.in->codecpar->height);
+    const AVCodecParameters* par = video_.in->codecpar;
+    threads_ = boundPictureMemory(shareCores(r_.threads, av_cpu_count(), par->width, par->height),
+                                  av_image_get_buffer_size(AVPixelFormat(par->format), par->width, par->height, 1));
     video_.decoder = openDecoder(video_.in, threads_.decoding);
+    if (s_.alpha()) {
+      alpha_.in = s_.alpha();
+      alpha_.decoder = openDecoder(alpha_.in, 1);
+    }
     plan_ = planPicture(r_, s_, outputFrameRate(r_, video_.in));
     video_.encoder = openVideoEncoder(r_, fmt, {plan_.frameWidth, plan_.frameHeight, plan_.rate}, &held);
     video_.outIndex = muxer_.addStream(video_.encoder.get());
@@ -158,6 +188,18 @@ void Run::setUp() {
     audio_.decoder = openDecoder(audio_.in, 1);
     audio_.encoder = openAudioEncoder(r_, fmt, *audio_.in->codecpar);
     audio_.outIndex = muxer_.addStream(audio_.encoder.get());
+    AVCodecContext* e = audio_.encoder.get();
+    audio_.limiter.emplace(e->ch_layout.nb_channels, e->sample_rate);
+    if (e->sample_fmt != AV_SAMPLE_FMT_FLTP) {
+      SwrContext* raw = nullptr;
+      if (swr_alloc_set_opts2(&raw, &e->ch_layout, e->sample_fmt, e->sample_rate, &e->ch_layout, AV_SAMPLE_FMT_FLTP,
+                              e->sample_rate, 0, nullptr) < 0 ||
+          swr_init(raw) < 0) {
+        swr_free(&raw);
+        throw Failure{"Could not set up the picture or sound steps for this source"};
+      }
+      audio_.toEncoder.reset(raw);
+    }
   }
   std::string out = "Output: " + std::string(fmt->name);
   if (video_.active)
@@ -213,6 +255,7 @@ void Run::seek() {
     moved = true;
     if (startsBefore(at, origin_) && avformat_seek_file(fc, -1, INT64_MIN, ts, ts, 0) >= 0) {
       video_.waitKey = video_.active;
+      alpha_.waitKey = true;
       return;
     }
   }
@@ -240,11 +283,67 @@ void Run::decode(Lane& lane, const AVPacket* pkt) {
     watchdogBeat();
     ++lane.decoded;
     if (&lane == &video_)
-      onVideoFrame(frame_.get());
+      onDecodedPicture(frame_.get());
     else
       onAudioFrame(frame_.get());
     av_frame_unref(frame_.get());
     if (lane.finished) return;
+  }
+}
+
+void Run::decodeAlpha(const AVPacket* pkt) {
+  if (pkt && alpha_.waitKey) {
+    if (!(pkt->flags & AV_PKT_FLAG_KEY)) return;
+    alpha_.waitKey = false;
+  }
+  if (avcodec_send_packet(alpha_.decoder.get(), pkt) < 0 && pkt) {
+    damaged_ = true;
+    return;
+  }
+  for (;;) {
+    av::FramePtr picture = av::makeFrame();
+    if (!picture) throw std::bad_alloc();
+    if (avcodec_receive_frame(alpha_.decoder.get(), picture.get()) < 0) break;
+    watchdogBeat();
+    alpha_.pictures.push_back(std::move(picture));
+  }
+  if (!pkt) alpha_.ended = true;
+  releaseAwaitingAlpha();
+}
+
+void Run::onDecodedPicture(AVFrame* f) {
+  if (!alpha_.in) {
+    onVideoFrame(f);
+    return;
+  }
+  av::FramePtr held = av::makeFrame();
+  if (!held) throw std::bad_alloc();
+  av_frame_move_ref(held.get(), f);
+  awaitingAlpha_.push_back(std::move(held));
+  releaseAwaitingAlpha();
+}
+
+// Each picture goes on laid over black by the latest alpha picture at or
+// before its time, once the alpha pictures up to its time are in.
+void Run::releaseAwaitingAlpha() {
+  const AVRational pictureBase = video_.in->time_base, alphaBase = alpha_.in->time_base;
+  // Where an alpha picture's time lies against a picture's: -1 before, 0 at, 1 after.
+  auto against = [&](const av::FramePtr& alpha, int64_t at) {
+    return av_compare_ts(alpha->best_effort_timestamp, alphaBase, at, pictureBase);
+  };
+  while (!awaitingAlpha_.empty()) {
+    AVFrame* picture = awaitingAlpha_.front().get();
+    const int64_t at = picture->best_effort_timestamp;
+    if (!alpha_.ended && (alpha_.pictures.empty() || against(alpha_.pictures.back(), at) < 0)) return;
+    while (alpha_.pictures.size() > 1 && against(alpha_.pictures[1], at) <= 0) alpha_.pictures.pop_front();
+    if (alpha_.pictures.empty()) throw Failure{"Unable to decode the transparency of the source's pictures"};
+    const AVFrame* alpha = alpha_.pictures.front().get();
+    if (!canComposite(picture->format) || !isAlphaFormat(alpha->format))
+      throw Failure{"Unable to lay the source's transparent pictures over black: unknown picture format"};
+    if (av_frame_make_writable(picture) < 0) throw std::bad_alloc();
+    compositeOverBlack(picture, alpha);
+    onVideoFrame(picture);
+    awaitingAlpha_.pop_front();
   }
 }
 
@@ -379,7 +478,8 @@ void Run::buildAudioGraph(const AVFrame* f) {
   // A new chain goes on where the last one ended, so the sound stays one
   // unbroken line of samples.
   const int64_t first = av_rescale(audio_.samplesOut, f->sample_rate, e->sample_rate);
-  const std::string chain = audioFilterChain(r_.length, r_.volume, mix, av_get_sample_fmt_name(e->sample_fmt),
+  // Floats, for the limiter after the steps.
+  const std::string chain = audioFilterChain(r_.length, r_.volume, mix, av_get_sample_fmt_name(AV_SAMPLE_FMT_FLTP),
                                              e->sample_rate, outLayout, first);
   audio_.graph.reset();
   audio_.graph.emplace(false, args, chain, 1);
@@ -395,7 +495,7 @@ void Run::drain(Lane& lane) {
   const AVRational tb = lane.graph->outputTimeBase();
   while (lane.graph->pull(out.get())) {
     if (&lane == &audio_) {
-      encodeSound(out.get());
+      limitSound(out.get());
       continue;
     }
     const int64_t pts = av_rescale_q(out->pts, tb, lane.encoder->time_base);
@@ -413,9 +513,48 @@ void Run::drain(Lane& lane) {
   }
 }
 
-// Sound out of the steps (nullptr: the end) to the encoder, in the frame
-// size it takes. Its timestamps count the samples, as the chains join
-// without gaps.
+// An empty frame of sound in the encoder's rate and channels.
+av::FramePtr Run::soundFrame(AVSampleFormat format, int samples) const {
+  const AVCodecContext* e = audio_.encoder.get();
+  av::FramePtr frame = av::makeFrame();
+  if (!frame) throw std::bad_alloc();
+  frame->nb_samples = samples;
+  frame->format = format;
+  frame->sample_rate = e->sample_rate;
+  av_channel_layout_copy(&frame->ch_layout, &e->ch_layout);
+  if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+  return frame;
+}
+
+// Sound out of the steps (nullptr: the end) through the limiter, which
+// holds back its look-ahead until the end, to the encoder in its sample
+// format.
+void Run::limitSound(AVFrame* f) {
+  PeakLimiter& limiter = *audio_.limiter;
+  if (f) {
+    audio_.samplesOut += f->nb_samples;
+    limiter.push(reinterpret_cast<const float* const*>(f->extended_data), size_t(f->nb_samples));
+    av_frame_unref(f);
+  } else {
+    limiter.finish();
+  }
+  if (const int ready = int(limiter.ready()); ready > 0) {
+    av::FramePtr limited = soundFrame(AV_SAMPLE_FMT_FLTP, ready);
+    limiter.take(reinterpret_cast<float* const*>(limited->extended_data), size_t(ready));
+    if (audio_.toEncoder) {
+      av::FramePtr converted = soundFrame(audio_.encoder->sample_fmt, ready);
+      if (swr_convert(audio_.toEncoder.get(), converted->extended_data, ready,
+                      const_cast<const uint8_t**>(limited->extended_data), ready) != ready)
+        throw Failure{"Could not pass a decoded frame to the picture or sound steps"};
+      limited = std::move(converted);
+    }
+    encodeSound(limited.get());
+  }
+  if (!f) encodeSound(nullptr);
+}
+
+// Sound (nullptr: the end) to the encoder, in the frame size it takes. Its
+// timestamps count the samples, as the chains join without gaps.
 void Run::encodeSound(AVFrame* f) {
   AVCodecContext* e = audio_.encoder.get();
   auto send = [&](AVFrame* frame) {
@@ -425,7 +564,6 @@ void Run::encodeSound(AVFrame* f) {
     ++audio_.encoded;
     muxer_.reportProgress(false);
   };
-  if (f) audio_.samplesOut += f->nb_samples;
   if ((e->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || e->frame_size <= 0) {
     if (f) {
       send(f);
@@ -443,16 +581,10 @@ void Run::encodeSound(AVFrame* f) {
       throw std::bad_alloc();
     av_frame_unref(f);
   }
-  av::FramePtr chunk = av::makeFrame();
   while (av_audio_fifo_size(fifo) >= e->frame_size || (!f && av_audio_fifo_size(fifo) > 0)) {
-    chunk->nb_samples = std::min(e->frame_size, av_audio_fifo_size(fifo));
-    chunk->format = e->sample_fmt;
-    chunk->sample_rate = e->sample_rate;
-    av_channel_layout_copy(&chunk->ch_layout, &e->ch_layout);
-    if (av_frame_get_buffer(chunk.get(), 0) < 0) throw std::bad_alloc();
+    av::FramePtr chunk = soundFrame(e->sample_fmt, std::min(e->frame_size, av_audio_fifo_size(fifo)));
     av_audio_fifo_read(fifo, reinterpret_cast<void**>(chunk->extended_data), chunk->nb_samples);
     send(chunk.get());
-    av_frame_unref(chunk.get());
   }
 }
 
@@ -472,7 +604,7 @@ void Run::closeChain(Lane& lane) {
 // The clip's end: everything still in the steps and the encoder goes out.
 void Run::finishLane(Lane& lane) {
   closeChain(lane);
-  if (&lane == &audio_) encodeSound(nullptr);
+  if (&lane == &audio_) limitSound(nullptr);
   muxer_.encode(lane.outIndex, lane.encoder.get(), nullptr);
 }
 
@@ -482,7 +614,7 @@ void Run::go() {
   setUp();
   seek();
   // Sound comes in bursts between the pictures, so its queue is longer.
-  tasks_ = std::make_unique<TaskThread>(8, 64);
+  tasks_ = std::make_unique<TaskThread>(threads_.queuedPictures, 64);
   av::PacketPtr pkt = av::makePacket();
   AVFormatContext* fc = s_.format.get();
   ClockSplice splice(fc, {video_.active ? video_.in->index : -1, audio_.active ? audio_.in->index : -1});
@@ -498,12 +630,15 @@ void Run::go() {
       video_.timesFromOrder = pkt->pts == AV_NOPTS_VALUE && pkt->dts != AV_NOPTS_VALUE;
     if (video_.active && video_.waitKey && pkt->stream_index == video_.in->index)
       video_.waitKey = !(pkt->flags & AV_PKT_FLAG_KEY);
-    if (video_.active && pkt->stream_index == video_.in->index && !video_.finished && !video_.waitKey)
+    if (alpha_.in && pkt->stream_index == alpha_.in->index && !video_.finished)
+      decodeAlpha(pkt.get());
+    else if (video_.active && pkt->stream_index == video_.in->index && !video_.finished && !video_.waitKey)
       decode(video_, pkt.get());
     else if (audio_.active && pkt->stream_index == audio_.in->index && !audio_.finished)
       decode(audio_, pkt.get());
     av_packet_unref(pkt.get());
   }
+  if (alpha_.in && !video_.finished) decodeAlpha(nullptr);
   for (Lane* lane : {&video_, &audio_}) {
     if (!lane->active) continue;
     if (!lane->finished) decode(*lane, nullptr);

@@ -304,6 +304,43 @@ TEST(ZentrixConvert, SoundKeepsItsLevelWhenItsChannelsChange) {
   }
 }
 
+// An animated AVIF whose colour track is flat white and whose drawing is all
+// in its alpha track, as image tools write stickers: the pictures come out
+// laid over black, as players show them, with the drawing (the pattern and
+// its frame counter) in place on every one.
+TEST(ZentrixConvert, TransparentPicturesAreLaidOverBlack) {
+  const std::string src = fixture("sticker.avif", {"--duration", "2.1", "--size", "499x479", "--rate", "10"});
+  const std::string out = workPath("sticker.mp4");
+  expectSuccess(convert(src, out));
+  const std::vector<Picture> pics = decodePictures(out);
+  ASSERT_EQ(pics.size(), 21u);
+  for (size_t i = 0; i < pics.size(); ++i) {
+    SCOPED_TRACE("picture " + std::to_string(i));
+    const Picture& p = pics[i];
+    EXPECT_EQ(p.counter(), int(i));
+    EXPECT_LT(p.mean(int(0.06 * p.width), int(0.34 * p.height), int(0.09 * p.width), int(0.66 * p.height)),
+              40);                                            // the counter's black box
+    EXPECT_GT(p.mean(0, 0, p.width / 8, p.height / 5), 200);  // the white bar above it
+  }
+}
+
+// A 4096x2160 source in 10 bits: its decoded pictures are 27 MB each, and
+// the frame threads and the queue before the picture steps multiplied them
+// to 450 MB. The whole run's peak stays under 300 MB, to MPEG-4 and to
+// H.264 alike, and the output is whole.
+TEST(ZentrixConvert, BigTenBitPicturesStayUnderTheMemoryBound) {
+  const std::string src = fixture("2160p-10bit.mp4", {"--duration", "1", "--size", "4096x2160", "--ten-bit", "--preset",
+                                                      "ultrafast", "--gop", "25"});
+  for (const char* codec : {"mpeg4", "libx264"}) {
+    SCOPED_TRACE(codec);
+    const std::string out = workPath(std::string("2160p-10bit-") + codec + ".mp4");
+    const ProgramResult r = convert(src, out, {{"-vcodec", codec}});
+    expectSuccess(r);
+    EXPECT_LT(r.peakKib * 1024.0, 300e6);
+    EXPECT_EQ(decodePictures(out).size(), 25u);
+  }
+}
+
 TEST(ZentrixConvert, SoundOnlyAndPictureOnlySources) {
   const std::string sound = workPath("sound-only.mp4");
   expectSuccess(convert(fixture("sound.mp4", {"--no-video"}), sound));

@@ -35,6 +35,31 @@ TEST(ShareCores, EachGetsNoMoreThanTheCoresBesideTheTaskThreadButDecodingBeyondF
   }
 }
 
+// Big pictures get fewer frame threads and a shorter queue; pictures up to
+// full HD keep what the cores gave them.
+TEST(ShareCores, BigPicturesGetFewerFrameThreadsAndAShorterQueue) {
+  struct Case {
+    const char* source;
+    int64_t pictureBytes;
+    int decoding;
+    size_t queued;
+  } cases[] = {
+      {"unknown format", 0, 3, 8},
+      {"PAL", 720 * 576 * 3 / 2, 3, 8},
+      {"full HD", 1920 * 1080 * 3 / 2, 3, 8},
+      {"2160p 8-bit", 4096 * 2160 * 3 / 2, 3, 5},
+      {"2160p 10-bit", 4096 * 2160 * 3, 1, 2},
+      {"4320p 10-bit", 7680 * 4320 * 3, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const kiru::zentrix::ThreadShares shares = kiru::zentrix::boundPictureMemory({3, 1, 8}, c.pictureBytes);
+    EXPECT_EQ(shares.decoding, c.decoding);
+    EXPECT_EQ(shares.steps, 1);
+    EXPECT_EQ(shares.queuedPictures, c.queued);
+  }
+}
+
 TEST(TaskThread, EachLineRunsInOrderAndFinishWaitsForBoth) {
   TaskThread tasks(2, 3);
   std::vector<int> first, second;  // each written by one task at a time only
