@@ -14,7 +14,7 @@ ThreadShares shareCores(int requested, int cores, int sourceWidth, int sourceHei
 }
 
 ThreadShares boundPictureMemory(ThreadShares shares, int64_t pictureBytes) {
-  constexpr int64_t FrameThreadBudget = int64_t(128) << 20, QueueBudget = int64_t(64) << 20;
+  constexpr int64_t FrameThreadBudget = int64_t(128) << 20, QueueBudget = int64_t(48) << 20;
   constexpr int64_t PicturesPerFrameThread = 3;
   if (pictureBytes <= 0) return shares;
   const int64_t threads = FrameThreadBudget / (PicturesPerFrameThread * pictureBytes);

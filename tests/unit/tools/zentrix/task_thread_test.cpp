@@ -47,8 +47,8 @@ TEST(ShareCores, BigPicturesGetFewerFrameThreadsAndAShorterQueue) {
       {"unknown format", 0, 3, 8},
       {"PAL", 720 * 576 * 3 / 2, 3, 8},
       {"full HD", 1920 * 1080 * 3 / 2, 3, 8},
-      {"2160p 8-bit", 4096 * 2160 * 3 / 2, 3, 5},
-      {"2160p 10-bit", 4096 * 2160 * 3, 1, 2},
+      {"2160p 8-bit", 4096 * 2160 * 3 / 2, 3, 3},
+      {"2160p 10-bit", 4096 * 2160 * 3, 1, 1},
       {"4320p 10-bit", 7680 * 4320 * 3, 1, 1},
   };
   for (const Case& c : cases) {
