@@ -35,9 +35,6 @@ constexpr int ToolPipeSize = 1 << 20;
 
 // How long an ended process may take to disappear after SIGKILL.
 constexpr int KillReapMs = 5000;
-// How long a tool being ended may take to clean up after SIGTERM (the
-// encoder removes its partial output) before SIGKILL ends it.
-constexpr int KillGraceMs = 1000;
 
 int openPidFd(ProcessId pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
@@ -82,7 +79,8 @@ bool sameNameAsciiCase(const QString& a, const QString& b) {
 
 }  // namespace
 
-LinuxProcesses::LinuxProcesses(QString appDir) : appDir_(std::move(appDir)) {}
+LinuxProcesses::LinuxProcesses(QString appDir, int killGraceMs)
+    : appDir_(std::move(appDir)), killGraceMs_(killGraceMs) {}
 
 LinuxProcesses::~LinuxProcesses() { reapFinished(); }
 
@@ -303,7 +301,7 @@ bool LinuxProcesses::endStarted(const QString& name) {
   }
   // SIGTERM to all first, so they clean up side by side; whoever is still
   // there after the grace period gets SIGKILL.
-  const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(KillGraceMs);
+  const auto graceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(killGraceMs_);
   bool result = false;
   for (ProcessId pid : ending) {
     const auto left =

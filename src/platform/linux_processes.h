@@ -17,8 +17,12 @@ namespace kiru::platform {
 
 class LinuxProcesses final : public Processes {
  public:
+  // How long a tool being ended may take to clean up after SIGTERM (the
+  // encoder removes its partial output) before SIGKILL ends it.
+  static constexpr int DefaultKillGraceMs = 1000;
+
   // appDir is where a tool's bare name is looked up first.
-  explicit LinuxProcesses(QString appDir);
+  explicit LinuxProcesses(QString appDir, int killGraceMs = DefaultKillGraceMs);
   ~LinuxProcesses() override;
   LinuxProcesses(const LinuxProcesses&) = delete;
   LinuxProcesses& operator=(const LinuxProcesses&) = delete;
@@ -54,6 +58,7 @@ class LinuxProcesses final : public Processes {
   void recordExit(ProcessId pid, int status);
 
   QString appDir_;
+  int killGraceMs_;
   std::vector<UniqueFd> pipeEnds_;
   std::map<ProcessId, Child> children_;
   std::map<ProcessId, int> exitCodes_;  // bounded: a few dozen at most

@@ -18,7 +18,14 @@ bool xdotool(const QStringList& arguments) {
   }
   tool.start(QStringLiteral("xdotool"), arguments);
   if (!tool.waitForStarted(10000)) return false;
+  const QDeadlineTimer limit(30000);
   while (tool.state() != QProcess::NotRunning) {
+    if (limit.hasExpired()) {
+      qWarning("xdotool %s did not end within 30 s", qPrintable(arguments.join(u' ')));
+      tool.kill();
+      tool.waitForFinished(10000);
+      return false;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     tool.waitForFinished(20);
   }

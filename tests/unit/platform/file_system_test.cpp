@@ -1,13 +1,29 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/fanotify.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/linux_file_system.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -91,6 +107,152 @@ TEST(LinuxFileSystem, RenamesNeverOverAnotherFile) {
   EXPECT_FALSE(fs.fileExists(from));
   EXPECT_EQ(fs.fileSize(to), 3);
   EXPECT_FALSE(fs.renameFile(from, dir.filePath("again")));  // gone
+}
+
+// What holds a leftover while it is looked at; let go when the case ends.
+struct Holder {
+  pid_t child = 0;
+  std::vector<UniqueFd> descriptors;
+  ~Holder() {
+    if (child > 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+  }
+};
+
+extern "C" char** environ;
+
+// A leftover is removed only when no process has it open or locked: a
+// program may still be writing it. Nor is anything but the regular file
+// under that very name removed (a link's target, a folder).
+TEST(LinuxFileSystem, RemovesALeftoverOnlyWhenNoOneHoldsIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path, Holder& holder)> hold;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"held by no one", [](const QString&, Holder&) {}, true},
+      {"open in another process",
+       [](const QString& path, Holder& holder) {
+         posix_spawn_file_actions_t actions;
+         posix_spawn_file_actions_init(&actions);
+         posix_spawn_file_actions_addopen(&actions, 3, QFile::encodeName(path).constData(), O_RDONLY, 0);
+         char sleep[] = "sleep", seconds[] = "600";
+         char* argv[] = {sleep, seconds, nullptr};
+         // Back once the child runs the program, the file opened.
+         ASSERT_EQ(::posix_spawnp(&holder.child, "sleep", &actions, nullptr, argv, environ), 0);
+         posix_spawn_file_actions_destroy(&actions);
+       },
+       false},
+      {"open in this process",
+       [](const QString& path, Holder& holder) {
+         holder.descriptors.emplace_back(::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND));
+         ASSERT_TRUE(holder.descriptors.back().valid());
+       },
+       false},
+      {"locked where no process's descriptors show it",
+       [](const QString& path, Holder& holder) {
+         // The locked descriptor travels in a socket's queue, as another
+         // user's process would hold it beyond our sight of /proc.
+         int ends[2];
+         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+         holder.descriptors.emplace_back(ends[0]);
+         holder.descriptors.emplace_back(ends[1]);
+         UniqueFd locked(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+         ASSERT_EQ(::flock(locked.get(), LOCK_EX), 0);
+         char byte = 0;
+         iovec data{&byte, 1};
+         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+         msghdr message{};
+         message.msg_iov = &data;
+         message.msg_iovlen = 1;
+         message.msg_control = control;
+         message.msg_controllen = sizeof(control);
+         cmsghdr* rights = CMSG_FIRSTHDR(&message);
+         rights->cmsg_level = SOL_SOCKET;
+         rights->cmsg_type = SCM_RIGHTS;
+         rights->cmsg_len = CMSG_LEN(sizeof(int));
+         const int fd = locked.get();
+         std::memcpy(CMSG_DATA(rights), &fd, sizeof(int));
+         ASSERT_EQ(::sendmsg(ends[0], &message, 0), 1);
+       },
+       false},
+      {"a link to a file no one holds",
+       [](const QString& path, Holder&) {
+         ASSERT_TRUE(QFile::rename(path, path + ".target"));
+         ASSERT_TRUE(QFile::link(path + ".target", path));
+       },
+       false},
+      {"a folder",
+       [](const QString& path, Holder&) {
+         ASSERT_TRUE(QFile::remove(path));
+         ASSERT_TRUE(QDir().mkdir(path));
+       },
+       false},
+      {"missing", [](const QString& path, Holder&) { ASSERT_TRUE(QFile::remove(path)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clip.mp4.part");
+    makeFile(path, 100);
+    Holder holder;
+    c.hold(path, holder);
+    ASSERT_FALSE(HasFatalFailure());
+    struct stat before {
+    }, after{};
+    const bool wasThere = ::lstat(QFile::encodeName(path).constData(), &before) == 0;
+    LinuxFileSystem fs;
+    EXPECT_EQ(fs.removeUnheldFile(path), c.removed);
+    const bool stillThere = ::lstat(QFile::encodeName(path).constData(), &after) == 0;
+    EXPECT_EQ(stillThere, wasThere && !c.removed);
+    if (stillThere) {
+      EXPECT_TRUE(before.st_ino == after.st_ino && before.st_size == after.st_size);
+    }
+    if (QFileInfo::exists(path + ".target")) {
+      EXPECT_EQ(QFileInfo(path + ".target").size(), 100);
+    }
+  }
+}
+
+// Another file put under the name while the leftover is looked at (a new
+// conversion's output, say) is not the leftover, and stays. The file's open
+// waits for a permission event's answer, and the name is replaced before it
+// is given: the open has found the old file by then.
+TEST(LinuxFileSystem, KeepsAFilePutUnderTheLeftoversNameMeanwhile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("clip.mp4.part");
+  makeFile(path, 100);
+  makeFile(path + ".new", 50);
+  UniqueFd watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC));
+  if (!watch.valid() ||
+      ::fanotify_mark(watch.get(), FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, QFile::encodeName(path).constData()) != 0)
+    GTEST_SKIP() << "needs fanotify's permission events (CAP_SYS_ADMIN): " << std::strerror(errno);
+  std::string watcherFault;
+  std::thread watcher([&] {
+    pollfd ready{watch.get(), POLLIN, 0};
+    fanotify_event_metadata event{};
+    if (::poll(&ready, 1, 30000) != 1 || ::read(watch.get(), &event, sizeof(event)) < ssize_t(sizeof(event))) {
+      watcherFault = "no open of the leftover within 30 s";
+      watch.reset();  // an open that comes later goes on unasked
+      return;
+    }
+    // Its descriptor of the file would count as one more holder.
+    ::close(event.fd);
+    if (::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) != 0)
+      watcherFault = std::string("rename: ") + std::strerror(errno);
+    const fanotify_response allow{event.fd, FAN_ALLOW};
+    if (::write(watch.get(), &allow, sizeof(allow)) != ssize_t(sizeof(allow)))
+      watcherFault += std::string(" answer: ") + std::strerror(errno);
+  });
+  LinuxFileSystem fs;
+  const bool removed = fs.removeUnheldFile(path);
+  watcher.join();
+  ASSERT_EQ(watcherFault, "");
+  EXPECT_FALSE(removed);
+  EXPECT_EQ(QFileInfo(path).size(), 50);
 }
 
 TEST(LinuxFileSystem, CurrentFolderAndOwnPlaces) {
@@ -286,6 +448,71 @@ TEST(LinuxFileSystem, TrashOfAnotherVolumeStaysOnIt) {
   ExpectTrashInfo(shared + '/' + uid + "/info/clip.mp4.trashinfo", folder + "/clip.mp4");
   EXPECT_FALSE(QFileInfo::exists(own));
   QDir(shared).removeRecursively();
+
+  // One that anybody could have made or swapped is not trusted with the
+  // user's files: without the sticky bit, others may rename in it; a link
+  // leads wherever its maker chose. $topdir/.Trash-$uid takes the file.
+  const QString elsewhere = other.path() + "/sticky";
+  const std::pair<const char*, std::function<void()>> untrusted[] = {
+      {"not sticky",
+       [&] {
+         ASSERT_TRUE(QDir().mkdir(shared));
+         ASSERT_EQ(::chmod("/dev/shm/.Trash", 0777), 0);
+       }},
+      {"a link to a sticky folder",
+       [&] {
+         ASSERT_TRUE(QDir().mkdir(elsewhere));
+         ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 01777), 0);
+         ASSERT_TRUE(QFile::link(elsewhere, shared));
+       }},
+  };
+  for (const auto& [name, make] : untrusted) {
+    SCOPED_TRACE(name);
+    make();
+    ASSERT_FALSE(HasFatalFailure());
+    WriteText(file, name);
+    EXPECT_TRUE(fs.moveToTrash(file));
+    EXPECT_EQ(FileText(own + "/files/clip.mp4"), name);
+    EXPECT_FALSE(QFileInfo::exists(shared + '/' + uid));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + '/' + uid));
+    QFile::remove(shared);  // the link
+    QDir(shared).removeRecursively();
+    QDir(own).removeRecursively();
+    QDir(elsewhere).removeRecursively();
+  }
+}
+
+// A name near the longest a folder takes (NAME_MAX bytes) is cut in the trash
+// so that its info file's name, ".trashinfo" longer, fits too; a letter of
+// several bytes is never cut in two, and the info keeps the whole path.
+TEST(LinuxFileSystem, TrashCutsALongNameForItsInfoFile) {
+  QTemporaryDir home;
+  const QString homePath = QFileInfo(home.path()).canonicalFilePath();
+  ScopedEnv homeEnv("HOME", QFile::encodeName(homePath));
+  ScopedEnv dataEnv("XDG_DATA_HOME", QByteArray());
+  LinuxFileSystem fs;
+  const QString files = homePath + "/.local/share/Trash/files/";
+  const QString info = homePath + "/.local/share/Trash/info/";
+  struct Case {
+    QString name;           // 250 bytes in UTF-8
+    QString first, second;  // in the trash: the name, then the same name again
+  };
+  const QString e = QStringLiteral("\u00e9");  // two bytes
+  const Case cases[] = {
+      {QString(246, u'x') + ".mp4", QString(241, u'x') + ".mp4", QString(239, u'x') + ".2.mp4"},
+      {e.repeated(123) + ".mp4", e.repeated(120) + ".mp4", e.repeated(119) + ".2.mp4"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QFile::encodeName(c.name).size(), 250);
+    const QString file = homePath + '/' + c.name;
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(file, "/"));
+    for (const QString& stored : {c.first, c.second}) {
+      WriteText(file, stored.toUtf8());
+      EXPECT_TRUE(fs.moveToTrash(file)) << qPrintable(stored);
+      EXPECT_EQ(FileText(files + stored), stored);
+      ExpectTrashInfo(info + stored + ".trashinfo", encoded);
+    }
+  }
 }
 
 TEST(PathText, JoinAndFolder) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 
 #include "platform/linux_processes.h"
 
@@ -112,7 +113,8 @@ TEST_F(ProcessesTest, WaitTimesOutAndKillEndsAndReaps) {
 }
 
 // A copy of the test child in `folder` under `name`, started with `mode`;
-// returns once its signal handling is in place.
+// returns once its signal handling is in place (0, with a failure, when it
+// never says so within 30 s).
 ProcessId startChildCopy(LinuxProcesses& processes, const QString& folder, const QString& name, const QString& mode) {
   const QString copy = QDir(folder).filePath(name);
   if (!QFile::exists(copy)) {
@@ -124,7 +126,13 @@ ProcessId startChildCopy(LinuxProcesses& processes, const QString& folder, const
   launch.standardOutput = out.writeEnd;
   const ProcessId pid = processes.start(QStringLiteral("\"%1\" %2").arg(copy, mode), launch);
   EXPECT_NE(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (pid && processes.isRunning(pid) && processes.bytesWaiting(out.readEnd) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << qPrintable(name) << " " << qPrintable(mode) << " was not ready within 30 s";
+      processes.kill(pid);
+      return 0;
+    }
     pollfd p{out.readEnd, POLLIN, 0};
     ::poll(&p, 1, 1000);
   }
@@ -133,28 +141,37 @@ ProcessId startChildCopy(LinuxProcesses& processes, const QString& folder, const
 
 TEST_F(ProcessesTest, EndStartedEndsOnlyItsOwnRunsOfThatProgramWithoutRegardToCase) {
   const QString name = QStringLiteral("kiru-tool-%1").arg(::getpid());
-  LinuxProcesses processes(appDir.path());
+  // A grace period far beyond any delay a loaded machine makes before a
+  // child's handler runs: the tools that end on SIGTERM are not killed, and
+  // endStarted returns as soon as they are gone.
+  LinuxProcesses processes(appDir.path(), 60000);
   const ProcessId plain = startChildCopy(processes, appDir.path(), name, "wait");
   const ProcessId tidy = startChildCopy(processes, appDir.path(), name, "tidy");
-  const ProcessId stubborn = startChildCopy(processes, appDir.path(), name, "stubborn");
   const ProcessId otherProgram = startChildCopy(processes, appDir.path(), name + "-other", "wait");
   // The same program run by someone else (a shell, another copy of the
   // window) is not ours to end.
   LinuxProcesses someoneElse(appDir.path());
   const ProcessId stranger = startChildCopy(someoneElse, appDir.path(), name, "wait");
-  ASSERT_TRUE(plain && tidy && stubborn && otherProgram && stranger);
+  ASSERT_TRUE(plain && tidy && otherProgram && stranger);
 
   EXPECT_TRUE(processes.endStarted(name.toUpper()));
-  // SIGTERM first, so a tool that cleans up does; SIGKILL for one that won't.
+  // SIGTERM first, so a tool that cleans up does.
   EXPECT_EQ(processes.exitCode(plain), 128 + SIGTERM);
   EXPECT_EQ(processes.exitCode(tidy), 3);
-  EXPECT_EQ(processes.exitCode(stubborn), 128 + SIGKILL);
-  for (ProcessId pid : {plain, tidy, stubborn}) EXPECT_TRUE(goneAndReaped(pid));
+  for (ProcessId pid : {plain, tidy}) EXPECT_TRUE(goneAndReaped(pid));
   EXPECT_TRUE(someoneElse.isRunning(stranger));
   EXPECT_TRUE(processes.isRunning(otherProgram));
   EXPECT_FALSE(processes.endStarted(name));
   EXPECT_TRUE(processes.kill(otherProgram));
   EXPECT_TRUE(someoneElse.kill(stranger));
+
+  // SIGKILL, after the grace period, for one that won't.
+  LinuxProcesses hasty(appDir.path());
+  const ProcessId stubborn = startChildCopy(hasty, appDir.path(), name, "stubborn");
+  ASSERT_TRUE(stubborn);
+  EXPECT_TRUE(hasty.endStarted(name));
+  EXPECT_EQ(hasty.exitCode(stubborn), 128 + SIGKILL);
+  EXPECT_TRUE(goneAndReaped(stubborn));
 }
 
 TEST_F(ProcessesTest, FinishedChildIsReapedWithoutBeingAsked) {

@@ -4,6 +4,7 @@
 // program does), which adds them with the real encoder; and the keyboard
 // alone reaches Start and converts.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,12 +28,22 @@ namespace {
 const QString Program = QStringLiteral(KIRU_APPDIR "/KIRU dEdo Video Converter");
 
 // Runs a program to its end while our window handles its events (the
-// program may be waiting for our answer).
+// program may be waiting for our answer). A program still running after a
+// minute (a later start that opened a window of its own instead of handing
+// over its files) is ended, said so, and counts as failed: -1.
 int RunToEnd(QProcess& process, const QString& program, const QStringList& arguments, const QString& folder = {}) {
   process.setWorkingDirectory(folder);
   process.start(program, arguments);
   if (!process.waitForStarted(10000)) return -1;
+  QElapsedTimer running;
+  running.start();
   while (process.state() != QProcess::NotRunning) {
+    if (running.elapsed() > 60000) {
+      qWarning("%s %s still ran after a minute", qPrintable(program), qPrintable(arguments.join(u' ')));
+      process.kill();
+      process.waitForFinished(10000);
+      return -1;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     process.waitForFinished(20);
   }

@@ -11,6 +11,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <functional>
 #include <optional>
 
 namespace kiru::test {
@@ -174,16 +176,15 @@ double worstSyncError(const std::vector<Picture>& pictures, const Sound& sound, 
   return worst < 0 ? 1e9 : worst;
 }
 
-std::vector<ChannelLevel> channelLevels(const std::string& file, double from, double to) {
+namespace {
+
+// Calls `take(channels, channel, seconds, value)` for each sample of the
+// first audio stream whose timestamp lies from `from` to `to` seconds.
+void eachSample(const std::string& file, double from, double to,
+                const std::function<void(int, int, double, double)>& take) {
   Decoding d = openFirst(file, AVMEDIA_TYPE_AUDIO);
-  std::vector<ChannelLevel> levels;
-  std::vector<double> squares;
-  std::vector<int64_t> counts;
   eachFrame(d, [&](AVFrame* f) {
     const int channels = f->ch_layout.nb_channels;
-    levels.resize(size_t(channels));
-    squares.resize(size_t(channels));
-    counts.resize(size_t(channels));
     const double t0 = f->best_effort_timestamp * av_q2d(d.input->streams[d.stream]->time_base);
     const auto format = AVSampleFormat(f->format);
     const bool planar = av_sample_fmt_is_planar(format);
@@ -207,14 +208,46 @@ std::vector<ChannelLevel> channelLevels(const std::string& file, double from, do
           default:
             return false;
         }
-        levels[size_t(ch)].peak = std::max(levels[size_t(ch)].peak, std::fabs(v));
-        squares[size_t(ch)] += v * v;
-        ++counts[size_t(ch)];
+        take(channels, ch, t, v);
       }
     return true;
   });
+}
+
+}  // namespace
+
+std::vector<ChannelLevel> channelLevels(const std::string& file, double from, double to) {
+  std::vector<ChannelLevel> levels;
+  std::vector<double> squares;
+  std::vector<int64_t> counts;
+  eachSample(file, from, to, [&](int channels, int ch, double, double v) {
+    levels.resize(size_t(channels));
+    squares.resize(size_t(channels));
+    counts.resize(size_t(channels));
+    levels[size_t(ch)].peak = std::max(levels[size_t(ch)].peak, std::fabs(v));
+    squares[size_t(ch)] += v * v;
+    ++counts[size_t(ch)];
+  });
   for (size_t ch = 0; ch < levels.size(); ++ch)
     if (counts[ch] > 0) levels[ch].rms = std::sqrt(squares[ch] / double(counts[ch]));
+  return levels;
+}
+
+std::vector<std::vector<double>> toneLevels(const std::string& file, double from, double to,
+                                            const std::vector<double>& tones) {
+  // One bin of a Fourier transform for each tone and channel.
+  std::vector<std::vector<std::complex<double>>> sums;
+  std::vector<int64_t> counts;
+  eachSample(file, from, to, [&](int channels, int ch, double t, double v) {
+    sums.resize(size_t(channels), std::vector<std::complex<double>>(tones.size()));
+    counts.resize(size_t(channels));
+    for (size_t k = 0; k < tones.size(); ++k) sums[size_t(ch)][k] += v * std::polar(1.0, -2 * M_PI * tones[k] * t);
+    ++counts[size_t(ch)];
+  });
+  std::vector<std::vector<double>> levels(sums.size(), std::vector<double>(tones.size()));
+  for (size_t ch = 0; ch < sums.size(); ++ch)
+    for (size_t k = 0; k < tones.size(); ++k)
+      if (counts[ch] > 0) levels[ch][k] = 2 * std::abs(sums[ch][k]) / double(counts[ch]);
   return levels;
 }
 

@@ -54,6 +54,12 @@ struct ChannelLevel {
 // Each channel of the first audio stream, unmixed, over the samples whose
 // timestamps lie from `from` to `to` seconds.
 std::vector<ChannelLevel> channelLevels(const std::string& file, double from, double to);
+// The amplitude of each of `tones` (Hz) in each channel of the first audio
+// stream, as parts of full scale, over the same span: [channel][tone]. The
+// span holds whole periods of each tone, so that they do not leak into one
+// another.
+std::vector<std::vector<double>> toneLevels(const std::string& file, double from, double to,
+                                            const std::vector<double>& tones);
 
 // How far the sound's beeps lie from the pictures' flashes, at most, over
 // the flashes from `from` seconds on (each matched with its nearest beep);

@@ -348,6 +348,49 @@ TEST(ZentrixConvert, BigTenBitPicturesStayUnderTheMemoryBound) {
   }
 }
 
+// Each channel of a 5.1 source carries its own tone; in the stereo output
+// each tone is heard on its side at its channel's share beside the front
+// channel of that side (the centre and the surrounds 3 dB down, the effects
+// channel not at all), which a mix that only keeps the whole at full scale
+// would not show. AC-3 too, whose decoder could mix on its own.
+TEST(ZentrixConvert, EachChannelIsHeardOnItsSideAtItsShare) {
+  // mediagen --channel-tones: 400 Hz times 1, 5/4, 3/2 ... in channel order,
+  // whole periods in the 1.5 s measured.
+  const std::vector<double> tones = {400, 500, 600, 700, 800, 900};
+  struct Share {
+    const char* channel;
+    double left, right;  // beside the front channel of that side
+  };
+  const double Down3dB = M_SQRT1_2;
+  const Share shares[] = {{"front left", 1, 0}, {"front right", 0, 1},     {"centre", Down3dB, Down3dB},
+                          {"effects", 0, 0},    {"side left", Down3dB, 0}, {"side right", 0, Down3dB}};
+  for (const std::string name : {"tones.mp4", "tones.mkv"}) {
+    SCOPED_TRACE(name);
+    const std::string src = fixture(name, {"--channels", "6", "--channel-tones", "--tone", "400", "--level", "0.3",
+                                           "--acodec", name == "tones.mkv" ? "ac3" : "aac"});
+    const std::string out = workPath("sides-" + name + ".mp4");
+    expectSuccess(convert(src, out));
+    const auto source = toneLevels(src, 0.25, 1.75, tones), made = toneLevels(out, 0.25, 1.75, tones);
+    ASSERT_EQ(source.size(), 6u);
+    ASSERT_EQ(made.size(), 2u);
+    for (size_t side = 0; side < 2; ++side) {
+      // The front channel's tone on its own side.
+      const double front = made[side][side] / source[side][side];
+      ASSERT_GT(front, 0.1) << "side " << side;
+      for (size_t ch = 0; ch < 6; ++ch) {
+        const double share = side == 0 ? shares[ch].left : shares[ch].right;
+        const double heard = made[side][ch] / front;
+        if (share == 0) {
+          EXPECT_LT(heard, 0.01 * source[0][0]) << shares[ch].channel << " heard on side " << side;
+        } else {
+          EXPECT_NEAR(20 * std::log10(heard / (share * source[ch][ch])), 0.0, 0.5)
+              << shares[ch].channel << " on side " << side;
+        }
+      }
+    }
+  }
+}
+
 TEST(ZentrixConvert, SoundOnlyAndPictureOnlySources) {
   const std::string sound = workPath("sound-only.mp4");
   expectSuccess(convert(fixture("sound.mp4", {"--no-video"}), sound));

@@ -43,7 +43,7 @@ TEST(PlayerParent, PlayerEndsWithTheProgramThatStartedIt) {
     playing = fileText(trace).find("first") != std::string::npos;
     if (!playing) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(playing);
+  ASSERT_TRUE(playing) << "no first picture within 30 s";
 
   kill(parent.pid, SIGKILL);
   // Its output ends once the player has closed too.
@@ -52,5 +52,8 @@ TEST(PlayerParent, PlayerEndsWithTheProgramThatStartedIt) {
   EXPECT_FALSE(after.timedOut) << "the player stayed on";
   int status = 0;
   ASSERT_EQ(waitpid(player, &status, 0), player);
-  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  // Closed as by its quit key.
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "ended by signal " : "exit code ")
+      << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
 }

@@ -27,6 +27,20 @@ inline QByteArrayList PauseNotes(const QString& tracePath) {
   return notes;
 }
 
+// How many pictures the player has shown since the last note in its trace
+// (a pause key taken, say).
+inline int PicturesSinceLastNote(const QString& tracePath) {
+  QFile trace(tracePath);
+  int pictures = 0;
+  if (!trace.open(QIODevice::ReadOnly)) return pictures;
+  while (!trace.atEnd()) {
+    const QByteArray line = trace.readLine();
+    if (line.startsWith("note ")) pictures = 0;
+    if (line.startsWith("picture ")) ++pictures;
+  }
+  return pictures;
+}
+
 class PlayerProcess {
  public:
   PlayerProcess() = default;
@@ -37,6 +51,9 @@ class PlayerProcess {
   // Starts build/bin/preview with these arguments; extra environment
   // entries are "NAME=value". False when the start failed.
   bool start(const QStringList& args, const QStringList& environment = {});
+  // Where the next start's standard error goes (the main window gives the
+  // player none, so by default nowhere), for a test that reads what it said.
+  void setErrorFile(const QString& path) { errorFile_ = path; }
   // The usual command line: guard token, -ss, the fixed size, -parent when
   // a window to play inside is given, the source.
   bool play(const QString& source, int startSecond = 0, const QStringList& environment = {}, unsigned long parent = 0);
@@ -49,6 +66,7 @@ class PlayerProcess {
   void kill();
 
  private:
+  QString errorFile_;
   pid_t pid_ = 0;
   int status_ = 0;
   bool reaped_ = false;

@@ -162,16 +162,16 @@ void PlayerWindowTest::playsPausesAndQuitsInsidePanel() {
   for (int i = 0; i < 3; ++i) QVERIFY(windows_->sendKey(window, PauseKey));
   QTRY_COMPARE_WITH_TIMEOUT(pauseNotes(), QByteArrayList({"paused", "playing", "paused"}), 10000);
   // Paused is a state, not a picture that happens to stand still: the player
-  // draws nothing after it took the key, whatever two more keys in between
-  // do, and moves on after one more.
+  // draws nothing after it took the key, as its trace and the panel show
+  // over a few pictures' time, and moves on after one more.
   const int held = shownFrameCounter(*panel_);
   QVERIFY(held >= 0);
-  for (int i = 0; i < 2; ++i) QVERIFY(windows_->sendKey(window, PauseKey));
-  QTRY_COMPARE_WITH_TIMEOUT(pauseNotes().size(), 5, 10000);
-  QCOMPARE(pauseNotes().last(), QByteArray("paused"));
+  QTest::qWait(4 * 1000 / ClipRate);
+  QCOMPARE(kiru::test::PicturesSinceLastNote(trace_), 0);
   QCOMPARE(shownFrameCounter(*panel_), held);
   QVERIFY(windows_->sendKey(window, PauseKey));
   QVERIFY(waitForFrameAfter(*panel_, held) > held);
+  QCOMPARE(pauseNotes().size(), 4);
 
   QVERIFY(windows_->sendKey(window, QuitKey));
   // The quit itself is measured in bench/preview; here only that it ends.
@@ -247,8 +247,15 @@ void PlayerWindowTest::goneParentFailsTheStart() {
   delete gone;
   XSync(display(), False);
   PlayerProcess player;
+  // Its own refusal, not the end that Xlib's default error handler would
+  // make of the same fault with the same exit code.
+  const QString errors = dir_.filePath("gone-parent.err");
+  player.setErrorFile(errors);
   QVERIFY(player.play(clip_, 0, {}, id));
   QCOMPARE(player.waitForExit(kiru::test::PlayerTeardownMs), 1);
+  QFile said(errors);
+  QVERIFY(said.open(QIODevice::ReadOnly));
+  QCOMPARE(said.readAll(), QByteArray("preview: cannot open a window: the parent window is gone\n"));
 }
 
 void PlayerWindowTest::playsInRealTimeWithoutSoundDevice() {
